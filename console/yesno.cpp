@@ -1,0 +1,26 @@
+#include "console/yesno.h"
+
+#include <string>
+
+#include "pc/pc.h"
+
+char FlushAndReadChar() {
+  pc::FlushKeys();
+  const char ch = static_cast<char>(pc::ReadKey() & 0xFF);
+  if (ch != 0) pc::Write(std::string(1, ch));
+  return ch;
+}
+
+char AskYesNo() {
+  const int col = pc::WhereX(), row = pc::WhereY();
+  for (;;) {
+    pc::GotoXY(col, row);
+    char ch = FlushAndReadChar();
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+    if (ch == 'Y' || ch == 'N') {
+      pc::WriteLn();
+      return ch;
+    }
+    pc::Write("\a");  // beeps; the cursor stays
+  }
+}

@@ -1,0 +1,90 @@
+// The type-ahead buffer and the BIOS keyboard services.
+#include "pc/machine.h"
+
+namespace pc {
+
+using detail::M;
+
+namespace {
+
+constexpr size_t kTypeAhead = 256;
+
+// Waits until a key is in the buffer. False when none can come: the input
+// ended, or a break arrived while the program is already ending.
+bool AwaitKey() {
+  auto& m = M();
+  while (m.keys.empty()) {
+    detail::CheckBreak();
+    if (m.terminating && detail::breakPending.exchange(false)) return false;
+    detail::FlushPrinterBeforeWait();
+    m.backend->Present();
+    if (!m.backend->WaitForKeys()) {
+      if (m.terminating) return false;
+      Halt(kUserBreak);  // the keyboard is gone: end as a break would
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace detail {
+
+void PushKey(uint16_t key) {
+  auto& keys = M().keys;
+  if (keys.size() < kTypeAhead) keys.push_back(key);
+}
+
+}  // namespace detail
+
+bool KeyPressed() {
+  auto& m = M();
+  detail::CheckBreak();
+  m.backend->PollKeys();
+  return !m.keys.empty();
+}
+
+uint16_t ReadKey() {
+  auto& m = M();
+  if (!AwaitKey()) return 0;
+  const uint16_t key = m.keys.front();
+  m.keys.pop_front();
+  return key;
+}
+
+void FlushKeys() {
+  auto& m = M();
+  m.backend->PollKeys();
+  m.keys.clear();
+}
+
+std::string ReadLine(size_t max) {
+  std::string line;
+  for (;;) {
+    const uint16_t key = ReadKey();
+    const auto ch = static_cast<unsigned char>(key & 0xFF);
+    if (key == 0 && M().terminating) return line;
+    if (ch == 13) {
+      Write("\r\n");
+      return line;
+    }
+    if (ch == 8) {
+      if (!line.empty()) {
+        line.pop_back();
+        Write("\b \b");
+      }
+    } else if (ch == 27) {
+      while (!line.empty()) {
+        line.pop_back();
+        Write("\b \b");
+      }
+    } else if (ch >= 32 && line.size() < max) {
+      line += static_cast<char>(ch);
+      Write(std::string_view(&line.back(), 1));
+    } else {
+      Bell();
+    }
+  }
+}
+
+}  // namespace pc

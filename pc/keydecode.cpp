@@ -1,0 +1,226 @@
+#include "pc/keydecode.h"
+
+#include "pc/cp437.h"
+#include "pc/keys.h"
+
+namespace pc {
+
+namespace keys {
+
+namespace {
+
+// Scan codes of the US keyboard for the printable characters 32..126.
+constexpr uint8_t kScanOfChar[95] = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,  //  !"#$%&'
+    0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ()*+,-./
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,  // 01234567
+    0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 89:;<=>?
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // @ABCDEFG
+    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // HIJKLMNO
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // PQRSTUVW
+    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // XYZ[\]^_
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // `abcdefg
+    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // hijklmno
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // pqrstuvw
+    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // xyz{|}~
+};
+
+}  // namespace
+
+uint16_t CharKey(unsigned char ch) {
+  switch (ch) {
+    case 8: return kBackspace;
+    case 9: return kTab;
+    case 13: return kEnter;
+    case 27: return kEsc;
+    case 0: return 0x0300;  // Ctrl-@
+    case 28: return 0x2B1C;
+    case 29: return 0x1B1D;
+    case 30: return 0x071E;
+    case 31: return 0x0C1F;
+    case 127: return 0x0E7F;
+    default: break;
+  }
+  if (ch >= 1 && ch <= 26) return CtrlKey(static_cast<char>('A' + ch - 1));
+  if (ch >= 32 && ch <= 126) return static_cast<uint16_t>((kScanOfChar[ch - 32] << 8) | ch);
+  return ch;  // characters beyond ASCII come without a scan code
+}
+
+uint16_t CtrlKey(char letter) {
+  const int n = letter - 'A' + 1;
+  return static_cast<uint16_t>((kScanOfChar[letter - 32] << 8) | n);
+}
+
+}  // namespace keys
+
+namespace {
+
+using keys::F;
+
+constexpr DecodeResult Accept(size_t length, uint16_t key) {
+  return {DecodeStatus::kAccepted, length, key};
+}
+constexpr DecodeResult Reject(size_t length) { return {DecodeStatus::kRejected, length, 0}; }
+constexpr DecodeResult More() { return {DecodeStatus::kNeedMore, 0, 0}; }
+
+enum Mod { kPlain, kShift, kCtrl, kAlt };
+
+// xterm modifier parameter: 1 + bits (1 Shift, 2 Alt, 4 Ctrl).
+Mod ModOf(int param) {
+  if (param < 2) return kPlain;
+  const int bits = param - 1;
+  if (bits & 4) return kCtrl;
+  if (bits & 2) return kAlt;
+  if (bits & 1) return kShift;
+  return kPlain;
+}
+
+// Function key n (1..12) with a modifier, as the BIOS numbers them.
+uint16_t FunctionKey(int n, Mod mod) {
+  if (n == 11 || n == 12) {
+    static constexpr uint8_t kScan[4][2] = {{0x85, 0x86}, {0x87, 0x88}, {0x89, 0x8A}, {0x8B, 0x8C}};
+    return static_cast<uint16_t>(kScan[mod][n - 11] << 8);
+  }
+  static constexpr int kBase[4] = {59, 84, 94, 104};
+  return static_cast<uint16_t>((kBase[mod] + n - 1) << 8);
+}
+
+// Cursor keys by their final letter: plain and with Ctrl.
+struct CursorKey {
+  char final;
+  uint16_t plain, ctrl;
+};
+constexpr CursorKey kCursorKeys[] = {
+    {'A', keys::kUp, 0x8D00},   {'B', keys::kDown, 0x9100},      {'C', keys::kRight, keys::kCtrlRight},
+    {'D', keys::kLeft, keys::kCtrlLeft}, {'H', keys::kHome, keys::kCtrlHome}, {'F', keys::kEnd, keys::kCtrlEnd},
+};
+
+// Keys of the form CSI number ~.
+struct TildeKey {
+  int number;
+  uint16_t plain, ctrl;
+};
+constexpr TildeKey kTildeKeys[] = {
+    {1, keys::kHome, keys::kCtrlHome}, {2, keys::kIns, 0x9200},          {3, keys::kDel, 0x9300},
+    {4, keys::kEnd, keys::kCtrlEnd},   {5, keys::kPgUp, keys::kCtrlPgUp}, {6, keys::kPgDn, keys::kCtrlPgDn},
+    {7, keys::kHome, keys::kCtrlHome}, {8, keys::kEnd, keys::kCtrlEnd},
+};
+// CSI n ~ numbers of the function keys F1..F12.
+constexpr int kFunctionNumbers[12] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
+
+int CursorKeyFor(char final, Mod mod) {
+  for (const auto& k : kCursorKeys)
+    if (k.final == final) return mod == kCtrl ? k.ctrl : k.plain;
+  if (final == 'Z') return keys::kShiftTab;
+  if (final >= 'P' && final <= 'S') return FunctionKey(final - 'P' + 1, mod);
+  return -1;
+}
+
+// Keypad keys in application mode (SS3 p..y and friends).
+int KeypadKey(char final) {
+  static constexpr char kKeys[] = "pqrstuvwxy";
+  for (int i = 0; i < 10; ++i)
+    if (final == kKeys[i]) return keys::CharKey(static_cast<unsigned char>('0' + i));
+  switch (final) {
+    case 'M': return keys::kEnter;
+    case 'k': return keys::CharKey('+');
+    case 'm': return keys::CharKey('-');
+    case 'j': return keys::CharKey('*');
+    case 'o': return keys::CharKey('/');
+    case 'n': return keys::CharKey('.');
+    default: return -1;
+  }
+}
+
+// Pre: "\x1B[" has just been read (at input[0..1]).
+DecodeResult DecodeCsi(std::string_view in) {
+  // Linux console F1-F5: ESC [ [ A..E
+  if (in.size() >= 3 && in[2] == '[') {
+    if (in.size() < 4) return More();
+    if (in[3] >= 'A' && in[3] <= 'E') return Accept(4, F(in[3] - 'A' + 1));
+    return Reject(4);
+  }
+  int params[4] = {0, 0, 0, 0};
+  int count = 0;
+  size_t i = 2;
+  for (; i < in.size(); ++i) {
+    const char c = in[i];
+    if (c >= '0' && c <= '9') {
+      if (count == 0) count = 1;
+      if (count <= 4) params[count - 1] = params[count - 1] * 10 + (c - '0');
+    } else if (c == ';') {
+      ++count;
+      if (count == 1) count = 2;  // an empty first parameter
+    } else if (c >= 0x20 && c <= 0x3F) {
+      // other parameter and intermediate bytes: keep reading to the final
+    } else {
+      break;
+    }
+  }
+  if (i == in.size()) return More();
+  const char final = in[i];
+  const size_t length = i + 1;
+  if (final < 0x40 || final > 0x7E) return Reject(length);
+  if (final == '~') {
+    const Mod mod = ModOf(count >= 2 ? params[1] : 1);
+    for (const auto& k : kTildeKeys)
+      if (k.number == params[0]) return Accept(length, mod == kCtrl ? k.ctrl : k.plain);
+    for (int n = 0; n < 12; ++n)
+      if (kFunctionNumbers[n] == params[0]) return Accept(length, FunctionKey(n + 1, mod));
+    return Reject(length);
+  }
+  // ESC [ 1 ; 5 D and the older ESC [ 5 D
+  const int modParam = count >= 2 ? params[1] : (count == 1 ? params[0] : 1);
+  const int key = CursorKeyFor(final, ModOf(modParam));
+  if (key < 0) return Reject(length);
+  return Accept(length, static_cast<uint16_t>(key));
+}
+
+// Pre: "\x1BO" has just been read.
+DecodeResult DecodeSs3(std::string_view in) {
+  size_t i = 2;
+  int param = 0;
+  while (i < in.size() && in[i] >= '0' && in[i] <= '9') param = param * 10 + (in[i++] - '0');
+  if (i == in.size()) return More();
+  const char final = in[i];
+  const size_t length = i + 1;
+  int key = CursorKeyFor(final, ModOf(param));
+  if (key < 0) key = KeypadKey(final);
+  if (key < 0) return Reject(length);
+  return Accept(length, static_cast<uint16_t>(key));
+}
+
+}  // namespace
+
+DecodeResult DecodeKey(std::string_view in, bool final) {
+  const auto b0 = static_cast<unsigned char>(in[0]);
+  if (b0 == 0x1B) {
+    if (in.size() == 1) return final ? Accept(1, keys::kEsc) : More();
+    DecodeResult r{DecodeStatus::kRejected, 0, 0};
+    if (in[1] == '[') r = DecodeCsi(in);
+    else if (in[1] == 'O') r = DecodeSs3(in);
+    else return Accept(1, keys::kEsc);  // Esc, then whatever follows
+    if (r.status == DecodeStatus::kNeedMore && final) return Accept(1, keys::kEsc);
+    return r;
+  }
+  if (b0 == 0x7F) return Accept(1, keys::kBackspace);
+  if (b0 < 0x80) return Accept(1, keys::CharKey(b0));
+  char32_t cp = 0;
+  const size_t len = DecodeUtf8(in, &cp);
+  if (len == 0) {
+    // An unfinished sequence may still complete.
+    const size_t want = (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 1;
+    if (!final && in.size() < want) {
+      bool prefixOk = true;
+      for (size_t i = 1; i < in.size(); ++i)
+        if ((static_cast<unsigned char>(in[i]) & 0xC0) != 0x80) prefixOk = false;
+      if (prefixOk && want > 1) return More();
+    }
+    return Reject(1);
+  }
+  const int byte = UnicodeToCp437(cp);
+  if (byte <= 0) return Reject(len);
+  return Accept(len, keys::CharKey(static_cast<unsigned char>(byte)));
+}
+
+}  // namespace pc

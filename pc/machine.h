@@ -1,0 +1,128 @@
+// Inside the PC: its whole state and the backend interface. Only pc/ sees it.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/pc.h"
+
+namespace pc::detail {
+
+// What a backend must provide: the machine's link to the outside world.
+struct Backend {
+  virtual ~Backend() = default;
+  // The program is about to wait: show the visible page.
+  virtual void Present() = 0;
+  // Blocks until keys arrive (pushed with PushKey) or input ends. Returns
+  // false on end of input; returns early when a break is pending.
+  virtual bool WaitForKeys() = 0;
+  // Moves keys that already arrived into the buffer, without waiting.
+  virtual void PollKeys() = 0;
+  virtual void Bell() = 0;
+  virtual void Tone(int hz) = 0;
+  virtual void ToneOff() = 0;
+  virtual void Delay(int ms) = 0;
+  virtual struct timespec Now() = 0;  // wall clock
+  virtual bool Streaming() const { return false; }
+  // Teletype output of the console (only when Streaming()).
+  virtual void StreamText(std::string_view /*cp437*/, uint8_t /*attr*/) {}
+  virtual void StreamClear() {}
+  virtual void StreamMove(int /*dx*/, int /*dy*/) {}
+  virtual void BeforeChild() {}
+  virtual void AfterChild() {}
+  // Free space a test pretends a drive has; -1 for the real figure.
+  virtual int64_t FreeSpaceOverride(char /*drive*/) { return -1; }
+};
+
+// Thrown by Halt to leave the program's frames; caught by the runner only.
+struct ProgramEnd {};
+
+struct VideoState {
+  std::array<uint8_t, 0x8000> colour{};
+  std::array<uint8_t, 0x1000> mono{};
+  int mode = 3;
+  int page = 0;
+  std::array<int, 8> cursorCol{};
+  std::array<int, 8> cursorRow{};
+  long biosCalls = 0;
+};
+
+struct ConsoleState {
+  bool direct = true;
+  int x1 = 1, y1 = 1, x2 = 80, y2 = 25;  // window, screen coordinates
+  uint8_t attr = 0x07;
+};
+
+struct HeapBlock {
+  size_t size;
+  uint64_t serial;
+};
+
+struct DriveState {
+  std::string root;                     // host directory; empty = none
+  std::vector<std::string> current;     // components below the root
+};
+
+struct Machine {
+  std::unique_ptr<Backend> backend;
+  VideoState video;
+  ConsoleState console;
+  std::deque<uint16_t> keys;
+
+  std::vector<std::string> params;
+  ExitProcedure exitProc = nullptr;
+  int exitCode = 0;
+  bool hasLocation = false;
+  uint16_t locSegment = 0, locOffset = 0;
+  bool terminating = false;
+
+  int fileMode = kReadWrite;
+  std::array<DriveState, 26> drives;
+  int currentDrive = 2;  // C:
+  std::string printerPath;
+  int printerFd = -1;
+  std::string printerBuffer;
+  bool printerFailed = false;
+
+  size_t heapLimit = 64u << 20;
+  size_t heapUsed = 0;
+  uint64_t heapSerial = 0;
+  std::map<void*, HeapBlock> heap;
+};
+
+Machine& M();
+
+// Sets up a fresh machine around `backend`: video in `startMode`, drive map
+// from the home directory, current drive and directory from `hostCwd` (the
+// host's working directory when empty).
+void Boot(std::unique_ptr<Backend> backend, int startMode, std::vector<std::string> params,
+          size_t heapLimit, const std::string& hostCwd = {});
+// Runs `program` and the termination chain; returns the exit code.
+int RunProgram(void (*program)());
+// Releases what the run left (heap, printer, files); keeps the video memory.
+void Shutdown();
+
+// A pending user break (SIGINT, SIGTERM from outside); set by signal handlers.
+extern std::atomic<bool> breakPending;
+// Ends the program with 255 if a break is pending (not while terminating).
+void CheckBreak();
+[[noreturn]] void RunErrorAt(int code, const void* address);
+
+void PushKey(uint16_t key);
+void FlushPrinterBeforeWait();
+// Reads the drive map from ~/.dosdevices (home from $HOME).
+void LoadDriveMap();
+// Makes the drive holding `hostDir` current, with `hostDir` its directory.
+void SetCurrentFromHost(const std::string& hostDir);
+// The cell at (col, row) of the active page, 0-based.
+uint8_t* CellAt(int page, int col, int row);
+void ScrollUp(int page, int x1, int y1, int x2, int y2, uint8_t attr);
+
+}  // namespace pc::detail

@@ -1,0 +1,38 @@
+// Drawing a text page on a terminal: a pure encoder from the page shown last
+// to the page wanted, writing only the cells that look different.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace pc {
+
+struct Frame {
+  int mode = 3;     // modes 2 and 7 draw without hue
+  int columns = 80; // 40 in modes 0 and 1
+  std::array<uint8_t, 4000> cells{};  // character, attribute, row by row
+  int cursorCol = 0, cursorRow = 0;   // 0-based
+};
+
+struct RenderCaps {
+  bool colours16 = true;  // bright colours as 90-97; else bold
+};
+
+// What the terminal is known to be showing between two calls.
+struct RenderState {
+  bool known = false;  // false: nothing known, draw every cell
+  Frame shown;
+  bool styleKnown = false;
+  uint32_t style = 0;
+};
+
+// Appends to `out` the bytes that turn the terminal from `state` into
+// `next`; an unchanged page adds nothing.
+void RenderFrame(RenderState& state, const Frame& next, const RenderCaps& caps, std::string& out);
+
+// One run of the plainest stream of `frame`: per row a cursor move, per run
+// of equal attributes one full colour change, then the glyphs. The yardstick
+// of the renderer's output size.
+size_t PlainStreamSize(const Frame& frame, const RenderCaps& caps);
+
+}  // namespace pc

@@ -1,0 +1,450 @@
+// The real terminal: full-screen for the slide show, a plain teletype
+// stream for the installer.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <iterator>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "pc/cp437.h"
+#include "pc/keydecode.h"
+#include "pc/machine.h"
+#include "pc/render.h"
+#include "pc/terminfo.h"
+
+namespace pc {
+
+namespace {
+
+using detail::M;
+
+constexpr int kEscapeWaitMs = 25;
+
+// Signal handlers only raise flags and wake the wait through this pipe.
+int gWakePipe[2] = {-1, -1};
+volatile sig_atomic_t gResized = 0, gHangUp = 0, gContinued = 0;
+// What a crash must write to give the terminal back.
+char gRestoreBytes[256];
+size_t gRestoreLength = 0;
+termios gSavedModes;
+volatile sig_atomic_t gModesChanged = 0;
+
+void Wake() {
+  const char c = 0;
+  [[maybe_unused]] ssize_t n = write(gWakePipe[1], &c, 1);
+}
+
+void OnBreak(int) {
+  detail::breakPending = true;
+  Wake();
+}
+void OnHangUp(int) {
+  gHangUp = 1;
+  Wake();
+}
+void OnResize(int) {
+  gResized = 1;
+  Wake();
+}
+void OnContinue(int) {
+  gContinued = 1;
+  Wake();
+}
+void OnCrash(int sig) {
+  if (gModesChanged) {
+    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, gRestoreBytes, gRestoreLength);
+    tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT,
+                                   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+bool TerminalSize(int* cols, int* rows) {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return false;
+  *cols = ws.ws_col;
+  *rows = ws.ws_row;
+  return true;
+}
+
+class TerminalBackend final : public detail::Backend {
+ public:
+  explicit TerminalBackend(ScreenKind kind) : kind_(kind) {}
+
+  // Takes over the terminal. On failure `message` says why.
+  bool Start(const std::string& program, std::string* message) {
+    const bool ttyIn = isatty(STDIN_FILENO), ttyOut = isatty(STDOUT_FILENO);
+    if (kind_ == ScreenKind::kFullScreen) {
+      if (!ttyIn || !ttyOut) {
+        *message = program + ": needs a terminal; standard input and output must not be redirected.";
+        return false;
+      }
+      int cols = 0, rows = 0;
+      if (!TerminalSize(&cols, &rows) || cols < 80 || rows < 25) {
+        *message = program + " needs at least 80 x 25; this terminal is " + std::to_string(cols) + " x " +
+                   std::to_string(rows) + ".";
+        return false;
+      }
+    }
+    inputIsTerminal_ = ttyIn;
+    info_ = detail::QueryTermInfo(STDOUT_FILENO);
+    caps_.colours16 = info_.colours >= 16;
+    if (pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+      *message = program + ": cannot start (" + std::strerror(errno) + ").";
+      return false;
+    }
+    InstallHandlers();
+    EnterRawMode();
+    if (kind_ == ScreenKind::kFullScreen) {
+      std::string restore = "\x1B[0m" + info_.showCursor + info_.leaveScreen;
+      gRestoreLength = std::min(restore.size(), sizeof gRestoreBytes);
+      std::memcpy(gRestoreBytes, restore.data(), gRestoreLength);
+      Out(info_.enterScreen + "\x1B[0m\x1B[2J" + info_.showCursor);
+    } else {
+      std::memcpy(gRestoreBytes, "\x1B[0m", 4);
+      gRestoreLength = 4;
+    }
+    return true;
+  }
+
+  bool HasColours() const { return info_.colours >= 8; }
+
+  // Gives the terminal back as it was found.
+  void End(int exitCode) {
+    if (kind_ == ScreenKind::kFullScreen) {
+      Out("\x1B[0m" + info_.showCursor + info_.leaveScreen);
+      Flush();
+      LeaveRawMode();
+      // A fatal-error screen stays readable on the ordinary screen.
+      if (exitCode != 0) WriteAll(STDOUT_FILENO, ScreenAsText());
+    } else {
+      Out("\x1B[0m");
+      Flush();
+      LeaveRawMode();
+    }
+    RemoveHandlers();
+    close(gWakePipe[0]);
+    close(gWakePipe[1]);
+    gWakePipe[0] = gWakePipe[1] = -1;
+  }
+
+  void Present() override {
+    HandleEvents();
+    if (kind_ == ScreenKind::kFullScreen && !tooSmall_) {
+      Frame frame;
+      frame.mode = VideoGetMode();
+      frame.columns = VideoColumns();
+      std::memcpy(frame.cells.data(), VideoPage(VideoGetPage()), frame.cells.size());
+      VideoGetCursor(VideoGetPage(), &frame.cursorCol, &frame.cursorRow);
+      RenderFrame(render_, frame, caps_, out_);
+    }
+    Flush();
+  }
+
+  bool WaitForKeys() override {
+    for (;;) {
+      if (detail::breakPending) return true;
+      HandleEvents();
+      if (gHangUp || inputEnded_) return false;
+      if (DecodePending()) return true;
+      if (!WaitReadable(-1)) continue;
+      if (!ReadInput()) return false;
+      if (DecodePending()) return true;
+    }
+  }
+
+  void PollKeys() override {
+    HandleEvents();
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (!inputEnded_ && poll(&p, 1, 0) > 0) ReadInput();
+    DecodePending(false);
+  }
+
+  void Bell() override { Out("\a"); }
+  void Tone(int) override {
+    Out("\a");
+    Flush();
+  }
+  void ToneOff() override {}
+
+  void Delay(int ms) override {
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      const long elapsed = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+      if (elapsed >= ms || detail::breakPending) return;
+      HandleEvents();
+      if (WaitReadable(static_cast<int>(ms - elapsed)) && !inputEnded_) {
+        ReadInput();  // keys typed meanwhile wait in the buffer
+        DecodePending(false);
+      }
+    }
+  }
+
+  timespec Now() override {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t;
+  }
+
+  bool Streaming() const override { return kind_ == ScreenKind::kTeletype; }
+
+  void StreamText(std::string_view text, uint8_t attr) override {
+    if (!streamStyled_ || attr != streamAttr_) {
+      std::string sgr = "\x1B[0";
+      const int fg = attr & 0x0F, bg = (attr >> 4) & 7;
+      auto ansi = [](int c) { return ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); };
+      if (!caps_.colours16 && (fg & 8)) sgr += ";1";
+      sgr += ";" + std::to_string((caps_.colours16 && (fg & 8) ? 90 : 30) + ansi(fg & 7));
+      sgr += ";" + std::to_string(40 + ansi(bg)) + "m";
+      out_ += sgr;
+      streamAttr_ = attr;
+      streamStyled_ = true;
+    }
+    for (const char byte : text) {
+      const auto ch = static_cast<uint8_t>(byte);
+      switch (ch) {
+        case 7: break;  // the bell rang already
+        case 8: out_ += '\b'; break;
+        case 10: out_ += '\n'; break;
+        case 13: out_ += '\r'; break;
+        default: AppendUtf8(out_, ch == 0 ? U' ' : kCp437ToUnicode[ch]);
+      }
+    }
+  }
+
+  void StreamClear() override { out_ += "\x1B[H\x1B[2J"; }
+
+  void StreamMove(int dx, int dy) override {
+    auto move = [&](int n, char up, char down) {
+      if (n == 0) return;
+      out_ += "\x1B[" + std::to_string(n < 0 ? -n : n) + (n < 0 ? up : down);
+    };
+    move(dy, 'A', 'B');
+    move(dx, 'D', 'C');
+  }
+
+  void BeforeChild() override {
+    if (kind_ == ScreenKind::kFullScreen) Out("\x1B[0m" + info_.showCursor + info_.leaveScreen);
+    else Out("\x1B[0m");
+    streamStyled_ = false;
+    Flush();
+    LeaveRawMode();
+    RemoveHandlers();
+  }
+
+  void AfterChild() override {
+    InstallHandlers();
+    EnterRawMode();
+    if (kind_ == ScreenKind::kFullScreen) {
+      Out(info_.enterScreen + "\x1B[0m\x1B[2J");
+      render_ = RenderState{};
+    }
+  }
+
+ private:
+  void Out(std::string_view bytes) { out_ += bytes; }
+
+  void Flush() {
+    WriteAll(STDOUT_FILENO, out_);
+    out_.clear();
+  }
+
+  void InstallHandlers() {
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    for (size_t i = 0; i < std::size(kHandledSignals); ++i) {
+      const int sig = kHandledSignals[i];
+      switch (sig) {
+        case SIGINT:
+        case SIGTERM: sa.sa_handler = OnBreak; break;
+        case SIGHUP: sa.sa_handler = OnHangUp; break;
+        case SIGWINCH: sa.sa_handler = OnResize; break;
+        case SIGCONT: sa.sa_handler = OnContinue; break;
+        default: sa.sa_handler = OnCrash;
+      }
+      sa.sa_flags = sig == SIGWINCH || sig == SIGCONT ? SA_RESTART : 0;
+      sigaction(sig, &sa, &saved_[i]);
+    }
+    signal(SIGPIPE, SIG_IGN);  // a printer pipe whose reader has gone
+  }
+
+  void RemoveHandlers() {
+    for (size_t i = 0; i < std::size(kHandledSignals); ++i) sigaction(kHandledSignals[i], &saved_[i], nullptr);
+  }
+
+  void EnterRawMode() {
+    if (!inputIsTerminal_) return;
+    if (!haveModes_) {
+      tcgetattr(STDIN_FILENO, &gSavedModes);
+      haveModes_ = true;
+    }
+    termios raw = gSavedModes;
+    raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    raw.c_oflag &= ~OPOST;
+    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    gModesChanged = 1;
+  }
+
+  void LeaveRawMode() {
+    if (!inputIsTerminal_ || !gModesChanged) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
+    gModesChanged = 0;
+  }
+
+  // Waits for input or a wake-up; true when input can be read.
+  bool WaitReadable(int timeoutMs) {
+    pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
+    const int n = poll(p, inputEnded_ ? 1 : 2, timeoutMs);
+    if (n <= 0) return false;
+    if (p[1].revents & POLLIN) {
+      char drain[64];
+      while (read(gWakePipe[0], drain, sizeof drain) > 0) {
+      }
+    }
+    return (p[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  }
+
+  // False when the input has ended.
+  bool ReadInput() {
+    char buf[512];
+    const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    if (n <= 0) {
+      inputEnded_ = true;
+      return false;
+    }
+    for (ssize_t i = 0; i < n; ++i)
+      pending_ += (!inputIsTerminal_ && buf[i] == '\n') ? '\r' : buf[i];
+    return true;
+  }
+
+  // Decodes what has arrived; true when a key went into the buffer. An
+  // unfinished escape sequence gets a short wait for its remaining bytes.
+  bool DecodePending(bool mayWait = true) {
+    bool pushed = false;
+    while (!pending_.empty()) {
+      DecodeResult r = DecodeKey(pending_, inputEnded_);
+      if (r.status == DecodeStatus::kNeedMore) {
+        if (!mayWait) break;
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        if (poll(&p, 1, kEscapeWaitMs) > 0 && ReadInput()) continue;
+        r = DecodeKey(pending_, true);
+      }
+      if (r.status == DecodeStatus::kAccepted) {
+        detail::PushKey(r.key);
+        pushed = true;
+      }
+      pending_.erase(0, std::max<size_t>(r.length, 1));
+    }
+    return pushed;
+  }
+
+  void HandleEvents() {
+    if (gContinued) {
+      gContinued = 0;
+      EnterRawMode();
+      if (kind_ == ScreenKind::kFullScreen) Redraw();
+    }
+    if (gResized) {
+      gResized = 0;
+      if (kind_ == ScreenKind::kFullScreen) Redraw();
+    }
+  }
+
+  void Redraw() {
+    int cols = 0, rows = 0;
+    TerminalSize(&cols, &rows);
+    render_ = RenderState{};
+    out_ += "\x1B[0m\x1B[2J";
+    tooSmall_ = cols < 80 || rows < 25;
+    if (tooSmall_) {
+      out_ += "\x1B[H";
+      out_ += "Please make this terminal at least 80 x 25 (it is " + std::to_string(cols) + " x " +
+              std::to_string(rows) + " now).";
+    }
+  }
+
+  std::string ScreenAsText() const {
+    std::vector<std::string> rows;
+    const uint8_t* page = VideoPage(VideoGetPage());
+    for (int row = 0; row < kRows; ++row) {
+      std::string line;
+      for (int col = 0; col < VideoColumns(); ++col) {
+        const uint8_t ch = page[(row * 80 + col) * 2];
+        AppendUtf8(line, ch == 0 ? U' ' : kCp437ToUnicode[ch]);
+      }
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      rows.push_back(line);
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    std::string text;
+    for (const auto& r : rows) text += r + "\n";
+    return text;
+  }
+
+  ScreenKind kind_;
+  bool inputIsTerminal_ = false;
+  bool inputEnded_ = false;
+  bool haveModes_ = false;
+  bool tooSmall_ = false;
+  detail::TermInfo info_;
+  RenderCaps caps_;
+  RenderState render_;
+  std::string out_;
+  std::string pending_;
+  bool streamStyled_ = false;
+  uint8_t streamAttr_ = 0;
+  struct sigaction saved_[sizeof kHandledSignals / sizeof kHandledSignals[0]] {};
+};
+
+std::string BaseName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+}  // namespace
+
+int RunOnTerminal(int argc, char** argv, void (*program)(), ScreenKind kind) {
+  const std::string name = BaseName(argc > 0 ? argv[0] : "program");
+  auto backend = std::make_unique<TerminalBackend>(kind);
+  std::string message;
+  if (!backend->Start(name, &message)) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return 1;
+  }
+  TerminalBackend* terminal = backend.get();
+  const int startMode = terminal->HasColours() ? 3 : 7;
+  std::vector<std::string> params(argv, argv + argc);
+  detail::Boot(std::move(backend), startMode, std::move(params), 64u << 20);
+  const int code = detail::RunProgram(program);
+  terminal->End(code);
+  detail::Shutdown();
+  return code & 0xFF;
+}
+
+}  // namespace pc

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# KELSHOW starts in a real terminal, ends with status 0 and gives the
+# terminal back; it takes its options; it refuses a terminal that is too small.
+source "$(dirname "$0")/lib.sh"
+kelshow=$(realpath "$1")
+kelvue=$(realpath "$2")
+
+run_to_end() {
+  start 80 25 "$kelvue" "$kelshow" "$@"
+  status=$(wait_end 10)
+  [[ $status == 0 ]] || fail "status $status, expected 0"
+  modes_restored
+  screen | grep -qF "BEFORE-THE-PROGRAM" || fail "the ordinary screen did not come back"
+  T kill-server
+}
+
+run_to_end
+run_to_end bw bios
+
+start 60 20 "$kelvue" "$kelshow"
+status=$(wait_end 10)
+[[ $status != 0 ]] || fail "a 60 x 20 terminal was not refused"
+screen | grep -qF "needs at least 80 x 25" || fail "no message for the small terminal"
+modes_restored
+echo "e2e: KELSHOW start-up passed"

@@ -1,0 +1,66 @@
+# Helpers for end-to-end tests: the real program in a real terminal (tmux,
+# 80 x 25 unless said otherwise), keys typed, the screen read back.
+set -u
+command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
+
+work=$(mktemp -d /tmp/kelvue-e2e-XXXXXX)
+socket="kelvue-e2e-$$"
+pane="e2e"
+trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+T() { tmux -L "$socket" -f /dev/null "$@"; }
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen ---"
+  T capture-pane -p -t "$pane" 2>/dev/null
+  exit 1
+}
+
+# start COLS ROWS DIR COMMAND...: runs COMMAND in DIR in a fresh pane. The
+# shell around it records the terminal modes before and after and the exit
+# status, and leaves a marker line on the ordinary screen.
+start() {
+  local cols=$1 rows=$2 dir=$3
+  shift 3
+  mkdir -p "$work/home"
+  rm -f "$work/status" "$work/modes.before" "$work/modes.after"
+  printf '%q ' "$@" >"$work/cmd"
+  cat >"$work/pane.sh" <<SCRIPT
+cd "$dir"
+stty -g >"$work/modes.before"
+echo "BEFORE-THE-PROGRAM"
+HOME="$work/home" LANG=C.UTF-8 TERM=xterm-256color $(cat "$work/cmd")
+echo "\$?" >"$work/status"
+stty -g >"$work/modes.after"
+exec sleep 600
+SCRIPT
+  T new-session -d -s "$pane" -x "$cols" -y "$rows" "bash $work/pane.sh"
+}
+
+screen() { T capture-pane -p -t "$pane"; }
+
+# wait_for TEXT [SECONDS]: until the screen shows TEXT.
+wait_for() {
+  local text=$1 secs=${2:-5} i
+  for ((i = 0; i < secs * 20; i++)); do
+    screen | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  fail "the screen never showed: $text"
+}
+
+# wait_end [SECONDS]: until the program has ended; prints its status.
+wait_end() {
+  local secs=${1:-5} i
+  for ((i = 0; i < secs * 20; i++)); do
+    [[ -s "$work/status" && -s "$work/modes.after" ]] && { cat "$work/status"; return 0; }
+    sleep 0.05
+  done
+  fail "the program did not end"
+}
+
+keys() { T send-keys -t "$pane" "$@"; }
+
+# The terminal is back in the modes it had before the program.
+modes_restored() { cmp -s "$work/modes.before" "$work/modes.after" || fail "terminal modes not restored"; }

@@ -1,0 +1,425 @@
+// The emulated PC: key decoding, drives and paths, files, error codes, the
+// termination chain, the heap, child programs, the printer and the renderer.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "harness.h"
+#include "pc/keydecode.h"
+#include "pc/pc.h"
+#include "pc/render.h"
+
+namespace keys = pc::keys;
+
+// --- Key decoding -----------------------------------------------------------
+
+struct KeyCase {
+  const char* bytes;
+  uint16_t key;
+};
+
+TEST(KeyDecode, RealTerminalSequencesBecomeBiosKeyWords) {
+  const KeyCase cases[] = {
+      {"a", 0x1E61},          {"A", 0x1E41},          {"1", 0x0231},          {" ", 0x3920},
+      {"\r", keys::kEnter},   {"\t", keys::kTab},     {"\x7f", keys::kBackspace}, {"\x08", keys::kBackspace},
+      {"\x03", 0x2E03},       {"\x13", 0x1F13},       {"\x1b[Z", keys::kShiftTab},
+      {"\x1bOP", keys::F(1)}, {"\x1bOS", keys::F(4)}, {"\x1b[11~", keys::F(1)}, {"\x1b[14~", keys::F(4)},
+      {"\x1b[[A", keys::F(1)}, {"\x1b[[E", keys::F(5)}, {"\x1b[15~", keys::F(5)}, {"\x1b[17~", keys::F(6)},
+      {"\x1b[18~", keys::F(7)}, {"\x1b[19~", keys::F(8)}, {"\x1b[20~", keys::F(9)}, {"\x1b[21~", keys::F(10)},
+      {"\x1b[H", keys::kHome}, {"\x1bOH", keys::kHome}, {"\x1b[1~", keys::kHome}, {"\x1b[7~", keys::kHome},
+      {"\x1b[F", keys::kEnd},  {"\x1bOF", keys::kEnd},  {"\x1b[4~", keys::kEnd},  {"\x1b[8~", keys::kEnd},
+      {"\x1b[A", keys::kUp},   {"\x1bOA", keys::kUp},   {"\x1b[B", keys::kDown}, {"\x1b[C", keys::kRight},
+      {"\x1b[D", keys::kLeft}, {"\x1b[5~", keys::kPgUp}, {"\x1b[6~", keys::kPgDn}, {"\x1b[2~", keys::kIns},
+      {"\x1b[3~", keys::kDel}, {"\x1b[1;5D", keys::kCtrlLeft}, {"\x1b[5D", keys::kCtrlLeft},
+      {"\x1bO5D", keys::kCtrlLeft}, {"\x1b[1;5C", keys::kCtrlRight}, {"\x1b[1;2A", keys::kUp},
+      {"\xc3\xa9", 0x0082},   {"\xe2\x96\x91", 0x00B0},
+  };
+  for (const auto& c : cases) {
+    const auto r = pc::DecodeKey(c.bytes, false);
+    EXPECT_EQ(r.status, pc::DecodeStatus::kAccepted) << "input " << testing::PrintToString(c.bytes);
+    EXPECT_EQ(r.length, std::strlen(c.bytes)) << "input " << testing::PrintToString(c.bytes);
+    EXPECT_EQ(r.key, c.key) << "input " << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(KeyDecode, EscAloneIsFeltOnlyWhenNothingFollows) {
+  EXPECT_EQ(pc::DecodeKey("\x1b", false).status, pc::DecodeStatus::kNeedMore);
+  EXPECT_EQ(pc::DecodeKey("\x1b[1;5", false).status, pc::DecodeStatus::kNeedMore);
+  const auto lone = pc::DecodeKey("\x1b", true);
+  EXPECT_EQ(lone.key, keys::kEsc);
+  // An unfinished sequence at the timeout is an Esc, the rest decoded after.
+  const auto cut = pc::DecodeKey("\x1b[", true);
+  EXPECT_EQ(cut.key, keys::kEsc);
+  EXPECT_EQ(cut.length, 1u);
+  // Esc followed by a letter is two keys.
+  const auto esc = pc::DecodeKey("\x1bq", false);
+  EXPECT_EQ(esc.key, keys::kEsc);
+  EXPECT_EQ(esc.length, 1u);
+  const auto unknown = pc::DecodeKey("\x1b[200~", false);
+  EXPECT_EQ(unknown.status, pc::DecodeStatus::kRejected);
+  EXPECT_EQ(unknown.length, 6u);
+}
+
+class PcTest : public HomeTest {};
+
+TEST_F(PcTest, KeysArriveInBatchesAndTypeAheadCanBeFlushed) {
+  pc::headless::QueueInput("\x1b[Ax");
+  pc::headless::QueueKeys({keys::kEnter});
+  std::vector<uint16_t> got;
+  EXPECT_EQ(Run([&] {
+              got.push_back(pc::ReadKey());  // Up; 'x' stays typed ahead
+              pc::FlushKeys();
+              got.push_back(pc::ReadKey());
+              pc::ReadKey();  // no more input: ends as a break
+            }),
+            255);
+  EXPECT_EQ(got, (std::vector<uint16_t>{keys::kUp, keys::kEnter}));
+}
+
+// --- Drives, paths and files -------------------------------------------------
+
+TEST_F(PcTest, DriveMapCurrentDirectoryAndCaseInsensitiveNames) {
+  WriteFile(Root("ddrive/Reports/Jan.TXT"), "jan");
+  mkdir(Home(".dosdevices").c_str(), 0755);
+  ASSERT_EQ(symlink(Root("ddrive").c_str(), Home(".dosdevices/d:").c_str()), 0);
+  std::string cwd, dDir, afterUp, found;
+  int missingDrive = 0, missingPath = 0, missingFile = 0, dirAsFile = 0;
+  char drive = 0;
+  EXPECT_EQ(Run(
+                [&] {
+                  pc::GetDir(0, &cwd);
+                  pc::Check(pc::ChangeDir("d:\\REPORTS"));
+                  drive = pc::CurrentDrive();
+                  pc::GetDir('D', &dDir);
+                  pc::Check(pc::ChangeDir("..\\..\\..\\reports"));  // never above the root
+                  pc::GetDir(0, &afterUp);
+                  pc::File f;
+                  pc::Assign(f, "jan.txt");
+                  pc::Check(pc::ResetText(f));
+                  pc::Check(pc::ReadLineFrom(f, &found, 255));
+                  pc::Check(pc::Close(f));
+                  missingDrive = pc::ChangeDir("Q:\\");
+                  pc::Assign(f, "C:\\NOWHERE\\X.TXT");
+                  missingPath = pc::Reset(f, 1);
+                  pc::Assign(f, "C:\\KELVUE\\X.TXT");
+                  missingFile = pc::Reset(f, 1);
+                  pc::Assign(f, "C:\\KELVUE");
+                  dirAsFile = pc::Reset(f, 1);
+                },
+                In("KELVUE")),
+            0);
+  EXPECT_EQ(cwd, "C:\\KELVUE");
+  EXPECT_EQ(drive, 'D');
+  EXPECT_EQ(dDir, "D:\\Reports");
+  EXPECT_EQ(afterUp, "D:\\Reports");
+  EXPECT_EQ(found, "jan");
+  EXPECT_EQ(missingDrive, pc::kInvalidDrive);
+  EXPECT_EQ(missingPath, pc::kPathNotFound);
+  EXPECT_EQ(missingFile, pc::kFileNotFound);
+  EXPECT_EQ(dirAsFile, pc::kAccessDenied);
+}
+
+TEST_F(PcTest, DefaultDrivesAreHomeAndRoot) {
+  std::string zDir, host;
+  int64_t freeOnQ = 0;
+  Run([&] {
+    pc::Check(pc::ChangeDir("Z:\\TMP"));
+    pc::GetDir(0, &zDir);
+    pc::Check(pc::HostPath("C:\\NEW.TXT", &host));
+    freeOnQ = pc::DiskFree('Q');
+  }, In());
+  EXPECT_EQ(zDir, "Z:\\tmp");
+  EXPECT_EQ(host, Home("NEW.TXT"));  // a new file keeps the spelling it is given
+  EXPECT_EQ(freeOnQ, -1);
+}
+
+TEST_F(PcTest, TextLinesEndAtCrAndTheTextAtCtrlZ) {
+  struct Case {
+    const char* bytes;
+    size_t size;
+    std::vector<std::string> lines;
+  };
+  const std::string longLine(300, 'x');
+  const Case cases[] = {
+      {"one\r\ntwo\r\n", 10, {"one", "two"}},
+      {"bare\nlf\r\nlast", 13, {"bare\nlf", "last"}},
+      {"a\rb\r\n", 5, {"a", "b"}},
+      {"kept\r\n\x1a" "after\r\n", 14, {"kept"}},
+      {"", 0, {}},
+      {"\r\n", 2, {""}},
+  };
+  for (const auto& c : cases) {
+    WriteFile(Home("T.TXT"), std::string(c.bytes, c.size));
+    std::vector<std::string> lines;
+    Run([&] {
+      pc::File f;
+      pc::Assign(f, "T.TXT");
+      pc::Check(pc::ResetText(f, 4));  // a tiny buffer: lines cross refills
+      while (!pc::Eof(f)) {
+        std::string line;
+        pc::Check(pc::ReadLineFrom(f, &line, 255));
+        lines.push_back(line);
+      }
+      pc::Check(pc::Close(f));
+    }, In());
+    EXPECT_EQ(lines, c.lines) << testing::PrintToString(std::string(c.bytes, c.size));
+  }
+  WriteFile(Home("T.TXT"), longLine + "\r\nnext\r\n");
+  std::vector<std::string> lines;
+  Run([&] {
+    pc::File f;
+    pc::Assign(f, "T.TXT");
+    pc::Check(pc::ResetText(f));
+    while (!pc::Eof(f)) {
+      std::string line;
+      pc::Check(pc::ReadLineFrom(f, &line, 255));
+      lines.push_back(line);
+    }
+  }, In());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], longLine.substr(0, 255));
+  EXPECT_EQ(lines[1], "next");
+}
+
+TEST_F(PcTest, FailuresCarryTheirDosCodes) {
+  WriteFile(Home("RO.DAT"), "abc");
+  WriteFile(Home("RW.DAT"), "abcdef");
+  std::map<std::string, int> codes;
+  Run([&] {
+    pc::Check(pc::SetAttributes("RO.DAT", pc::kAttrReadOnly));
+    pc::File f;
+    pc::Assign(f, "RO.DAT");
+    codes["rewrite read-only"] = pc::Rewrite(f, 1);
+    codes["open read-only for writing"] = pc::Reset(f, 1);
+    pc::SetFileMode(pc::kReadOnly);
+    codes["open read-only for reading"] = pc::Reset(f, 1);
+    pc::Check(pc::Close(f));
+    pc::SetFileMode(pc::kReadWrite);
+    codes["erase read-only"] = pc::Erase("RO.DAT");
+    codes["erase missing"] = pc::Erase("NONE.DAT");
+    codes["close unopened"] = pc::Close(f);
+    pc::Assign(f, "RW.DAT");
+    pc::Check(pc::Reset(f, 4));
+    char buf[8];
+    codes["read past the end"] = pc::BlockRead(f, buf, 2, nullptr);
+    pc::Check(pc::Close(f));
+    pc::Assign(f, "RW.DAT");
+    pc::Check(pc::ResetText(f));
+    codes["write to input"] = pc::WriteTo(f, "x");
+    pc::Check(pc::Close(f));
+    pc::Assign(f, "Z:\\DEV\\FULL");
+    pc::Check(pc::Rewrite(f, 1));
+    codes["disk full"] = pc::BlockWrite(f, "xyz", 3, nullptr);
+    pc::Check(pc::Close(f));
+    codes["make existing dir"] = pc::MakeDir("C:\\");
+  }, In());
+  const std::map<std::string, int> expected = {
+      {"rewrite read-only", 5}, {"open read-only for writing", 5}, {"open read-only for reading", 0},
+      {"erase read-only", 5},   {"erase missing", 2},              {"close unopened", 103},
+      {"read past the end", 100}, {"write to input", 105},          {"disk full", 101},
+      {"make existing dir", 5},
+  };
+  EXPECT_EQ(codes, expected);
+}
+
+TEST_F(PcTest, DirectoryWithoutWriteBitsRefusesNewFilesForEveryUser) {
+  std::filesystem::create_directories(Home("LOCKED"));
+  chmod(Home("LOCKED").c_str(), 0555);
+  int code = 0;
+  Run([&] {
+    pc::File f;
+    pc::Assign(f, "C:\\LOCKED\\NEW.DAT");
+    code = pc::Rewrite(f, 1);
+  }, In());
+  EXPECT_EQ(code, pc::kAccessDenied);
+}
+
+TEST_F(PcTest, AttributesAndTimeStampsKeepFullPrecision) {
+  WriteFile(Home("A.DAT"), "x");
+  int attr = 0;
+  pc::DateTime stamp;
+  Run([&] {
+    pc::Check(pc::SetAttributes("A.DAT", pc::kAttrHidden | pc::kAttrSystem | pc::kAttrArchive));
+    pc::Check(pc::GetAttributes("a.dat", &attr));
+    pc::File f;
+    pc::Assign(f, "A.DAT");
+    pc::Check(pc::Reset(f, 1));
+    pc::Check(pc::SetFileTime(f, {1991, 4, 4, 10, 30, 15, 123456789}));
+    pc::Check(pc::Close(f));
+    pc::Check(pc::Reset(f, 1));
+    pc::Check(pc::GetFileTime(f, &stamp));
+    pc::Check(pc::Close(f));
+  }, In());
+  EXPECT_EQ(attr, pc::kAttrHidden | pc::kAttrSystem | pc::kAttrArchive);
+  EXPECT_EQ(stamp.year, 1991);
+  EXPECT_EQ(stamp.month, 4);
+  EXPECT_EQ(stamp.day, 4);
+  EXPECT_EQ(stamp.hour, 10);
+  EXPECT_EQ(stamp.minute, 30);
+  EXPECT_EQ(stamp.second, 15);
+  EXPECT_EQ(stamp.nanosecond, 123456789);
+}
+
+// --- Termination chain, run-time errors and the heap -------------------------
+
+namespace {
+
+struct Seen {
+  int code = -1;
+  bool located = false;
+  uint16_t segment = 0, offset = 0;
+  std::vector<char> order;
+};
+Seen seen;
+pc::ExitProcedure savedExit = nullptr;
+
+void FirstHandler() {
+  seen.order.push_back('A');
+  seen.code = pc::ExitCode();
+  seen.located = pc::ErrorLocation(&seen.segment, &seen.offset);
+}
+
+void SecondHandler() {
+  seen.order.push_back('B');
+  pc::SetExitProc(savedExit);
+}
+
+void FailOpening() {
+  pc::SetExitProc(FirstHandler);
+  pc::File f;
+  pc::Assign(f, "MISSING.DAT");
+  pc::Check(pc::Reset(f, 1));
+}
+
+}  // namespace
+
+TEST_F(PcTest, EveryEndRunsTheChainWithCodeAndLocation) {
+  seen = {};
+  EXPECT_EQ(Run(FailOpening, In()), 2);
+  EXPECT_EQ(seen.code, 2);
+  ASSERT_TRUE(seen.located);
+  const uint16_t seg = seen.segment, ofs = seen.offset;
+  // The same failure in the same build is found at the same place.
+  seen = {};
+  Run(FailOpening, In());
+  EXPECT_EQ(seen.segment, seg);
+  EXPECT_EQ(seen.offset, ofs);
+  // The run time reports what no handler cleared.
+  EXPECT_EQ(pc::headless::RowText(1).rfind("Runtime error 2 at ", 0), 0u) << pc::headless::RowText(1);
+
+  seen = {};
+  EXPECT_EQ(Run([] {
+              pc::SetExitProc(FirstHandler);
+              savedExit = pc::GetExitProc();
+              pc::SetExitProc(SecondHandler);
+              pc::Halt(255);
+            }),
+            255);
+  EXPECT_EQ(seen.order, (std::vector<char>{'B', 'A'}));
+  EXPECT_FALSE(seen.located);
+
+  seen = {};
+  EXPECT_EQ(Run([] { pc::SetExitProc(FirstHandler); }), 0);
+  EXPECT_EQ(seen.code, 0);
+}
+
+TEST_F(PcTest, HeapOverflowIsRunTimeError203AndReleaseFreesToTheMark) {
+  auto setup = In();
+  setup.heapLimit = 10000;
+  size_t afterRelease = 0;
+  EXPECT_EQ(Run([&] {
+              const pc::HeapMark mark = pc::MarkHeap();
+              pc::GetMem(6000);
+              pc::ReleaseHeap(mark);
+              afterRelease = pc::MemAvail();
+              pc::GetMem(6000);
+              pc::GetMem(6000);
+            }, setup),
+            203);
+  EXPECT_EQ(afterRelease, 10000u);
+}
+
+TEST_F(PcTest, UserBreakEndsWith255WithoutLocation) {
+  pc::headless::OnWait([] { pc::headless::SendBreak(); });
+  seen = {};
+  EXPECT_EQ(Run([] {
+              pc::SetExitProc(FirstHandler);
+              pc::ReadKey();
+            }),
+            255);
+  EXPECT_EQ(seen.code, 255);
+  EXPECT_FALSE(seen.located);
+}
+
+// --- Child programs ----------------------------------------------------------
+
+TEST_F(PcTest, ChildStartsDirectlyInTheCurrentDirectory) {
+  mkdir(Home(".dosdevices").c_str(), 0755);
+  ASSERT_EQ(symlink(CHILD_PROBE_DIR, Home(".dosdevices/e:").c_str()), 0);
+  std::filesystem::create_directories(Home("WORK"));
+  const std::string out = Root("args.txt");
+  pc::ChildResult done, missing;
+  Run([&] {
+    pc::Check(pc::ChangeDir("C:\\WORK"));
+    done = pc::RunChild("E:\\child_probe", " " + out + " 7 -o a;b $HOME *  x");
+    missing = pc::RunChild("E:\\NOSUCH.EXE", " -o");
+  }, In());
+  EXPECT_EQ(done.startError, 0);
+  EXPECT_TRUE(done.normal);
+  EXPECT_EQ(done.exitCode, 7);
+  // Blanks split the tail; nothing in it is interpreted.
+  EXPECT_EQ(ReadFile(out), Home("WORK") + "\n-o\na;b\n$HOME\n*\nx\n");
+  EXPECT_EQ(missing.startError, pc::kFileNotFound);
+}
+
+// --- Printer ------------------------------------------------------------------
+
+TEST_F(PcTest, PrinterAppendsToLpt1AndReportsDeviceErrors) {
+  int ok = -1;
+  Run([&] {
+    pc::Check(pc::PrinterWrite("page 1\r\n\f"));
+    ok = pc::PrinterFlush();
+  }, In());
+  EXPECT_EQ(ok, 0);
+  Run([] { pc::Check(pc::PrinterWrite("page 2")); }, In());
+  EXPECT_EQ(ReadFile(Home("LPT1.PRN")), "page 1\r\n\fpage 2");
+
+  mkdir(Home(".dosdevices").c_str(), 0755);
+  ASSERT_EQ(mkfifo(Root("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(Root("fifo").c_str(), Home(".dosdevices/lpt1").c_str()), 0);
+  int offLine = 0;
+  Run([&] { offLine = pc::PrinterWrite("x"); }, In());
+  EXPECT_EQ(offLine, pc::kDeviceWriteFault);  // nobody reads the pipe
+
+  unlink(Home(".dosdevices/lpt1").c_str());
+  ASSERT_EQ(symlink("/dev/full", Home(".dosdevices/lpt1").c_str()), 0);
+  EXPECT_EQ(Run([] {
+              pc::Check(pc::PrinterWrite("paper out"));
+              pc::Check(pc::PrinterFlush());
+            }, In()),
+            160);
+}
+
+// --- The renderer ---------------------------------------------------------------
+
+TEST(Render, OnlyChangedCellsAreWritten) {
+  pc::Frame frame;
+  for (int i = 0; i < 2000; ++i) {
+    frame.cells[2 * i] = static_cast<uint8_t>('A' + i % 26);
+    frame.cells[2 * i + 1] = static_cast<uint8_t>(0x1F);
+  }
+  pc::RenderState state;
+  std::string first;
+  pc::RenderFrame(state, frame, {}, first);
+  EXPECT_GT(first.size(), 2000u);
+
+  std::string unchanged;
+  pc::RenderFrame(state, frame, {}, unchanged);
+  EXPECT_EQ(unchanged, "");
+
+  frame.cells[2 * (80 * 10 + 40)] = 0xC9;  // one cell: a frame corner
+  std::string one;
+  pc::RenderFrame(state, frame, {}, one);
+  EXPECT_EQ(one, "\x1B[11;41H\xE2\x95\x94\x1B[1H");
+}

@@ -1,0 +1,51 @@
+#include "tools/slidec/check.h"
+
+#include "tools/slidec/binder.h"
+#include "tools/slidec/compile.h"
+
+namespace slidec {
+
+std::vector<std::string> CheckSection(const Section& section, std::string_view file_name, int pages) {
+  std::vector<std::string> errors;
+  auto error = [&](int line, const std::string& text) {
+    errors.push_back(std::string(file_name) + (line > 0 ? ":" + std::to_string(line) : "") + ": " + text);
+  };
+  auto check_length = [&](int line, const std::string& bytes) {
+    if (bytes.size() > kMaxLineLength)
+      error(line, "line has " + std::to_string(bytes.size()) + " characters; the slide show keeps 79");
+  };
+  for (const Slide& slide : section.slides) {
+    if (slide.caption) check_length(slide.caption_line, *slide.caption);
+    for (size_t i = 0; i < slide.text.size(); ++i) check_length(slide.text_lines[i], slide.text[i]);
+  }
+
+  const size_t slides = section.slides.size();
+  const size_t lines = StxLineCount(section);
+  bool within_limits = true;
+  if (slides > kMaxSlides) {
+    error(section.slides[kMaxSlides].line,
+          "slide 100: the slide show reads 99 slides, this section has " + std::to_string(slides));
+    within_limits = false;
+  } else if (slides == kMaxSlides && (section.slides.back().caption || !section.slides.back().text.empty())) {
+    error(section.slides.back().line, "slide 99 can have no caption or text: the slide show stops reading at its marker");
+    within_limits = false;
+  }
+  if (lines > kMaxStxLines) {
+    error(0, "the .STX has " + std::to_string(lines) + " lines; the slide show reads 999");
+    within_limits = false;
+  }
+
+  const LoadedText loaded = LoadSlideText(CompileStx(section));
+  if (within_limits && (loaded.lines.size() != lines || loaded.markers.size() != slides)) {
+    error(0, "the slide show would read " + std::to_string(loaded.lines.size()) + " lines and " +
+                 std::to_string(loaded.markers.size()) + " slides where the source writes " + std::to_string(lines) +
+                 " and " + std::to_string(slides) + " (a @hex line holds CR or Ctrl-Z)");
+  }
+  const int printed = CountBinderPages(SlideLineCounts(loaded));
+  if (printed != pages)
+    error(0, "prints " + std::to_string(printed) + (printed == 1 ? " binder page" : " binder pages") + ", not " +
+                 std::to_string(pages));
+  return errors;
+}
+
+}  // namespace slidec

@@ -1,0 +1,48 @@
+// One section of the slide show as slidec sees it: the slides of a .SCN/.STX pair.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace slidec {
+
+inline constexpr int kRows = 25;
+inline constexpr int kColumns = 80;
+inline constexpr size_t kScreenBytes = 2 * kRows * kColumns;  // one .SCN record
+inline constexpr std::string_view kMarker = "Screenfile ";
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+// 25 rows of 80 bytes, top row first.
+using Grid = std::array<std::array<uint8_t, kColumns>, kRows>;
+
+Grid FilledGrid(uint8_t value);
+
+struct Slide {
+  std::string note;                    // CP437; the marker line is kMarker + note
+  std::optional<std::string> caption;  // CP437; first line after the marker
+  Grid chars = FilledGrid(' ');        // character bytes
+  Grid attrs = FilledGrid(0x07);       // attribute bytes
+  std::vector<std::string> text;       // CP437 lines after the caption
+  // Where the slide stands in its source, for messages (0 when not from a source).
+  int line = 0;
+  int caption_line = 0;
+  std::vector<int> text_lines;
+};
+
+struct Section {
+  std::vector<std::string> preamble;  // CP437 lines before the first marker
+  std::vector<Slide> slides;
+  bool final_crlf = true;  // false: the .STX's last line has no CR LF
+};
+
+// Number of lines the section's .STX holds.
+size_t StxLineCount(const Section& section);
+
+// True when the slide show would take `line` for a marker line.
+bool IsMarker(std::string_view line);
+
+}  // namespace slidec
