@@ -9,8 +9,11 @@ const std::array<const char*, 13> MonthAbbrev = {"ERR", "Jan", "Feb", "Mar", "Ap
 
 const VendorContact Vendor = {
     "Kelvane Software Ltd.",
-    "1207 Larchmere Crescent, Brankston",
-    "Ontario, Canada  L9Z 4K2",
+    "1207 Larchmere Crescent",
+    "Brankston",
+    "Ontario",
+    "Canada",
+    "L9Z 4K2",
     "1207 Larchmere Cres., Brankston, Ont., Canada L9Z 4K2  ",
     "416",
     "905",

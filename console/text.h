@@ -14,8 +14,11 @@ extern const std::array<const char*, 13> MonthAbbrev;
 // The maker's contact details.
 struct VendorContact {
   const char* Name;
-  const char* Street;        // street and town
-  const char* Region;        // province, country and postal code
+  const char* Street;
+  const char* Town;
+  const char* Province;
+  const char* Country;
+  const char* PostalCode;
   const char* AddressLine;   // all of it on one line, ending in two spaces
   const char* OldAreaCode;   // until 3 October 1993
   const char* NewAreaCode;   // from 4 October 1993

@@ -184,6 +184,9 @@ int ExtendedAttributes(const std::string& host) {
   return static_cast<int>(std::strtol(value, nullptr, 16));
 }
 
+char* TextBuffer(File& f) { return f.userBuffer ? f.userBuffer : f.buffer.data(); }
+size_t TextBufferSize(const File& f) { return f.userBuffer ? f.userBufferSize : f.buffer.size(); }
+
 void CloseQuietly(File& f) {
   if (f.fd >= 0) close(f.fd);
   f.fd = -1;
@@ -195,7 +198,7 @@ void CloseQuietly(File& f) {
 int FlushText(File& f) {
   size_t done = 0;
   while (done < f.bufferEnd) {
-    const ssize_t n = write(f.fd, f.buffer.data() + done, f.bufferEnd - done);
+    const ssize_t n = write(f.fd, TextBuffer(f) + done, f.bufferEnd - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       f.bufferEnd = 0;
@@ -242,7 +245,7 @@ int CreateFile(File& f, int flags) {
 void StartText(File& f, size_t bufferSize) {
   f.text = true;
   f.recordSize = 1;
-  f.buffer.assign(std::max<size_t>(bufferSize, 16), 0);
+  if (!f.userBuffer) f.buffer.assign(std::max<size_t>(bufferSize, 16), 0);
   f.bufferPos = f.bufferEnd = 0;
   f.atEnd = false;
 }
@@ -251,7 +254,7 @@ void StartText(File& f, size_t bufferSize) {
 bool FillText(File& f, int* err) {
   if (f.bufferPos < f.bufferEnd) return true;
   for (;;) {
-    const ssize_t n = read(f.fd, f.buffer.data(), f.buffer.size());
+    const ssize_t n = read(f.fd, TextBuffer(f), TextBufferSize(f));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       *err = kDiskReadError;
@@ -358,6 +361,11 @@ void Assign(File& f, std::string_view name) {
   f.name = std::string(name);
 }
 
+void SetTextBuffer(File& f, void* buffer, size_t size) {
+  f.userBuffer = static_cast<char*>(buffer);
+  f.userBufferSize = size;
+}
+
 int Reset(File& f, size_t recordSize) {
   detail::CheckBreak();
   CloseQuietly(f);
@@ -407,7 +415,7 @@ int ReadLineFrom(File& f, std::string* line, size_t max) {
       f.atEnd = true;
       return err;
     }
-    const char* begin = f.buffer.data() + f.bufferPos;
+    const char* begin = TextBuffer(f) + f.bufferPos;
     const size_t avail = f.bufferEnd - f.bufferPos;
     const char* cr = static_cast<const char*>(std::memchr(begin, '\r', avail));
     const size_t upto = cr ? static_cast<size_t>(cr - begin) : avail;
@@ -421,7 +429,7 @@ int ReadLineFrom(File& f, std::string* line, size_t max) {
     }
     if (cr) {
       ++f.bufferPos;
-      if (FillText(f, &err) && f.buffer[f.bufferPos] == '\n') ++f.bufferPos;
+      if (FillText(f, &err) && TextBuffer(f)[f.bufferPos] == '\n') ++f.bufferPos;
       return err;
     }
   }
@@ -441,7 +449,7 @@ bool Eof(File& f) {
     f.atEnd = true;
     return true;
   }
-  if (f.buffer[f.bufferPos] == 26) f.atEnd = true;
+  if (TextBuffer(f)[f.bufferPos] == 26) f.atEnd = true;
   return f.atEnd;
 }
 
@@ -450,12 +458,12 @@ int WriteTo(File& f, std::string_view text) {
   if (f.fd < 0) return kFileNotOpen;
   if (!f.text || !f.canWrite) return kFileNotOpenForOutput;
   while (!text.empty()) {
-    const size_t room = f.buffer.size() - f.bufferEnd;
+    const size_t room = TextBufferSize(f) - f.bufferEnd;
     const size_t n = std::min(room, text.size());
-    std::memcpy(f.buffer.data() + f.bufferEnd, text.data(), n);
+    std::memcpy(TextBuffer(f) + f.bufferEnd, text.data(), n);
     f.bufferEnd += n;
     text.remove_prefix(n);
-    if (f.bufferEnd == f.buffer.size())
+    if (f.bufferEnd == TextBufferSize(f))
       if (const int err = FlushText(f)) return err;
   }
   return kOk;

@@ -140,12 +140,17 @@ struct File {
   bool text = false;
   bool canRead = false, canWrite = false;
   size_t recordSize = 1;
-  std::vector<char> buffer;  // text buffer
+  std::vector<char> buffer;  // text buffer, unless the program gave one
+  char* userBuffer = nullptr;
+  size_t userBufferSize = 0;
   size_t bufferPos = 0, bufferEnd = 0;
   bool atEnd = false;  // text: Ctrl-Z or the physical end seen
 };
 
 void Assign(File& f, std::string_view name);
+// A text file's buffer from the program's own memory, used from the next
+// open on (as long as the file stays open the memory must stay).
+void SetTextBuffer(File& f, void* buffer, size_t size);
 // Opens an existing file in the default open mode, records of `recordSize`.
 int Reset(File& f, size_t recordSize);
 // Creates (or empties) a file, read and write, records of `recordSize`.

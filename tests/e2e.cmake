@@ -1,7 +1,9 @@
 # End-to-end: the real programs in a real terminal.
-add_test(NAME e2e_kelshow_start
-         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/kelshow_start.sh $<TARGET_FILE:KELSHOW> ${CMAKE_BINARY_DIR}/KELVUE)
-set_tests_properties(e2e_kelshow_start PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+foreach(script kelshow_start kelshow_slides kelshow_fatal)
+  add_test(NAME e2e_${script}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:KELSHOW> ${CMAKE_BINARY_DIR}/KELVUE)
+  set_tests_properties(e2e_${script} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+endforeach()
 
 add_executable(teletype_probe ${CMAKE_CURRENT_SOURCE_DIR}/teletype_probe.cpp)
 target_link_libraries(teletype_probe PRIVATE console)

@@ -274,10 +274,14 @@ TEST_F(ScreenTest, RestoreScreenGivesBackStartColoursReleasesHeapAndHandler) {
 
 TEST_F(ScreenTest, KelshowStartsAndEndsCleanly) {
   pc::headless::Setup setup = In("KELVUE");
+  const std::vector<uint16_t> introThenEsc = {keys::kSpace, keys::kSpace, keys::kSpace, keys::kSpace, keys::kSpace,
+                                              keys::kEsc};
+  pc::headless::QueueEachKey(introThenEsc);
   EXPECT_EQ(Run(KelshowMain, setup), 0);
   EXPECT_EQ(pc::VideoGetMode(), 3);
   EXPECT_EQ(ColourScheme.SchemeBackground, 5);  // the menus' scheme on a colour display
   setup.args = {"BW"};
+  pc::headless::QueueEachKey(introThenEsc);
   EXPECT_EQ(Run(KelshowMain, setup), 0);
   EXPECT_EQ(ColourScheme.SchemeBackground, 0);
 }

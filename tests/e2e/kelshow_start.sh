@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# KELSHOW starts in a real terminal, ends with status 0 and gives the
-# terminal back; it takes its options; it refuses a terminal that is too small.
+# KELSHOW starts in a real terminal, shows its introduction, ends with
+# status 0 from the top menu and gives the terminal back; it takes its
+# options; it refuses a terminal that is too small.
 source "$(dirname "$0")/lib.sh"
 kelshow=$(realpath "$1")
 kelvue=$(realpath "$2")
 
 run_to_end() {
   start 80 25 "$kelvue" "$kelshow" "$@"
+  wait_for " ANY KEY TO CONTINUE"
+  [[ $(row 25) == " ANY KEY TO CONTINUE" ]] || fail "page 1's prompt is not on row 25"
+  through_intro
+  keys Escape
   status=$(wait_end 10)
   [[ $status == 0 ]] || fail "status $status, expected 0"
   modes_restored
   screen | grep -qF "BEFORE-THE-PROGRAM" || fail "the ordinary screen did not come back"
+  usable
   T kill-server
 }
 

@@ -33,12 +33,36 @@ echo "BEFORE-THE-PROGRAM"
 HOME="$work/home" LANG=C.UTF-8 TERM=xterm-256color $(cat "$work/cmd")
 echo "\$?" >"$work/status"
 stty -g >"$work/modes.after"
+while IFS= read -r line; do echo "GOT:\$line"; done
 exec sleep 600
 SCRIPT
   T new-session -d -s "$pane" -x "$cols" -y "$rows" "bash $work/pane.sh"
 }
 
 screen() { T capture-pane -p -t "$pane"; }
+
+# row N: line N (from 1) of the screen.
+row() { screen | sed -n "${1}p"; }
+
+# The program's process: the child of the pane's shell.
+program_pid() { pgrep -P "$(T display -p -t "$pane" '#{pane_pid}')" | head -1; }
+
+# through_intro: from page 1 of the introduction to the top menu.
+through_intro() {
+  local page
+  for page in 1 2 3 4 5; do
+    wait_for " ANY KEY TO CONTINUE"
+    keys Space
+    sleep 0.15
+  done
+  wait_for "Press   To Select"
+}
+
+# The terminal works as an ordinary one again: a typed line is echoed back.
+usable() {
+  keys "still usable" Enter
+  wait_for "GOT:still usable"
+}
 
 # wait_for TEXT [SECONDS]: until the screen shows TEXT.
 wait_for() {
