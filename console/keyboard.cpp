@@ -9,6 +9,7 @@
 
 VideoSetupState Video;
 bool ExtendedKey = false;
+int16_t LastKey = 0;
 
 namespace {
 

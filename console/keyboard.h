@@ -18,6 +18,8 @@ extern VideoSetupState Video;
 
 // The extended flag of the last ReadKeyCode.
 extern bool ExtendedKey;
+// The last key of the field editor and the pager.
+extern int16_t LastKey;
 
 // Discards keys typed ahead, then waits for a new key; returns its key word.
 uint16_t WaitKey();

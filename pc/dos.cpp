@@ -476,6 +476,7 @@ int WriteLineTo(File& f, std::string_view text) {
 
 int BlockRead(File& f, void* buffer, size_t count, size_t* done) {
   detail::CheckBreak();
+  ++M().blockReads;
   if (done) *done = 0;
   if (f.fd < 0) return kFileNotOpen;
   if (!f.canRead) return kFileNotOpenForInput;

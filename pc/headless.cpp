@@ -114,6 +114,7 @@ int RunProgramOnce(void (*program)(), const Setup& setup) {
   detail::Boot(std::make_unique<HeadlessBackend>(), setup.startMode, std::move(params), setup.heapLimit,
                setup.hostCwd);
   const int code = detail::RunProgram(program);
+  s.record.blockReads = M().blockReads;
   // The machine's video memory outlives the run; the rest is released.
   auto video = M().video;
   detail::Shutdown();

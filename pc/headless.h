@@ -35,6 +35,7 @@ struct Record {
   long clockMs = 0;      // virtual time passed
   int waits = 0;         // times the program waited for a key
   int presents = 0;      // times the screen would have been drawn
+  long blockReads = 0;   // block reads of files
 };
 
 // Keys the program finds when it next waits for one: a batch arrives

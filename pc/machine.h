@@ -84,6 +84,7 @@ struct Machine {
   bool terminating = false;
 
   int fileMode = kReadWrite;
+  long blockReads = 0;  // BlockRead calls, for tests
   std::array<DriveState, 26> drives;
   int currentDrive = 2;  // C:
   std::string printerPath;

@@ -1,5 +1,6 @@
 // The run time: start and end of a program, the termination hook chain,
 // run-time errors with their location, breaks and the heap.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -51,12 +52,14 @@ void Boot(std::unique_ptr<Backend> backend, int startMode, std::vector<std::stri
   m.hasLocation = false;
   m.terminating = false;
   m.fileMode = kReadWrite;
+  m.blockReads = 0;
   m.currentDrive = 2;
   m.printerBuffer.clear();
   m.printerFailed = false;
   m.heapLimit = heapLimit;
   m.heapUsed = 0;
   breakPending = false;
+  signal(SIGPIPE, SIG_IGN);  // a printer pipe whose reader has gone is a write error
   LoadDriveMap();
   char cwd[4096];
   if (!hostCwd.empty()) SetCurrentFromHost(hostCwd);

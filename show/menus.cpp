@@ -7,6 +7,7 @@
 #include "console/text.h"
 #include "pc/pc.h"
 #include "show/catalogue.h"
+#include "show/docbrowser.h"
 #include "show/slides.h"
 
 MenuItemList MenuItems;
@@ -62,6 +63,7 @@ void Act(Menu menu) {
   switch (menu) {
     case Menu::kTop:
       if (MenuChoice == 1) RunMenu(Menu::kSlideShow);
+      else if (MenuChoice == 3) DocumentationBrowser();
       else if (MenuChoice == 4) MenuChoice = 0;  // as Esc
       break;
     case Menu::kSlideShow:

@@ -43,6 +43,7 @@ void ResetProgramState() {
   ScreenStackTop = nullptr;
   Video = {};
   ExtendedKey = false;
+  LastKey = 0;
   Edition = 1;
   PrintCharMap.fill(0);
   MonoAttrMap.fill(0);

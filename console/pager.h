@@ -1,0 +1,31 @@
+// The text file pager: any length of DOS text, a page at a time, read in
+// blocks of 32768 bytes.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+enum BlockState : uint8_t {
+  MoreFollows = 0,  // the last read filled the buffer
+  LastBlock = 1,    // the file ends in this block
+  EmptyRead = 2,    // the read returned nothing
+};
+
+struct BlockRecord {
+  uint32_t StartOffset;
+  uint16_t CoveredLength;  // bytes of the block's complete pages
+  BlockState State;
+  BlockRecord* Next;
+  BlockRecord* Previous;
+};
+
+struct PageRecord {
+  uint16_t First;   // position in the read buffer, from 1
+  uint16_t Length;  // bytes, the closing CR LF included
+  PageRecord* Next;
+  PageRecord* Previous;
+};
+
+// Shows `name` until Esc; the caller's colours and open mode come back and
+// the screen is left clear.
+void ShowTextFile(std::string_view name);

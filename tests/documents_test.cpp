@@ -1,0 +1,458 @@
+// The pager, the file printer and the documentation browser.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <thread>
+
+#include "console/edition.h"
+#include "console/fileprint.h"
+#include "console/keyboard.h"
+#include "console/pager.h"
+#include "console/screen.h"
+#include "harness.h"
+#include "show/docbrowser.h"
+#include "show/menus.h"
+#include "show/startup.h"
+
+namespace keys = pc::keys;
+
+namespace {
+
+// Lines "L00001" .. of `count` lines, CR LF each (8 bytes a line).
+std::string NumberedLines(int count) {
+  std::string text;
+  char line[16];
+  for (int i = 1; i <= count; ++i) {
+    std::snprintf(line, sizeof line, "L%05d\r\n", i);
+    text += line;
+  }
+  return text;
+}
+
+}  // namespace
+
+class DocumentsTest : public HomeTest {
+ protected:
+  void SetUp() override {
+    HomeTest::SetUp();
+    ResetProgramState();
+  }
+
+  // Runs the pager on `bytes` with `pressed` keys (Esc added); records the
+  // first row and the first row of text after it for every page shown.
+  struct Shown {
+    std::string row1, row2, row23;
+  };
+  std::vector<Shown> Page(const std::string& bytes, std::vector<uint16_t> pressed) {
+    WriteFile(Home("KELVUE/DOC.TXT"), bytes);
+    pressed.push_back(keys::kEsc);
+    pc::headless::QueueEachKey(pressed);
+    std::vector<Shown> shown;
+    pc::headless::OnWait([&] {
+      shown.push_back({pc::headless::RowText(1), pc::headless::RowText(2), pc::headless::RowText(23)});
+    });
+    Run([] {
+      SetColourScheme(5, 15, 11);
+      ShowTextFile("DOC.TXT");
+    }, In("KELVUE"));
+    return shown;
+  }
+};
+
+// --- The pager --------------------------------------------------------------------
+
+TEST_F(DocumentsTest, PagesOfTwentyThreeRowsAndTheHelpRows) {
+  const auto shown = Page(NumberedLines(40), {keys::kPgDn, keys::kPgDn});
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].row1, "L00001");
+  EXPECT_EQ(shown[0].row23, "L00023");
+  EXPECT_EQ(shown[1].row1, "L00024");
+  EXPECT_EQ(shown[2].row1, "L00024");  // the last page stays
+  EXPECT_EQ(pc::headless::RowText(1), "");  // cleared after Esc
+}
+
+TEST_F(DocumentsTest, HelpRowsAndColours) {
+  WriteFile(Home("KELVUE/DOC.TXT"), "one\r\n\ttab\r\n");
+  pc::headless::QueueEachKey({keys::kEsc});
+  std::vector<std::string> rows;
+  std::vector<uint8_t> attrs;
+  uint8_t tab = 0;
+  pc::headless::OnWait([&] {
+    rows = {pc::headless::Row(24), pc::headless::Row(25)};
+    attrs = {pc::headless::AttrAt(1, 24), pc::headless::AttrAt(2, 24), pc::headless::AttrAt(79, 25),
+             pc::headless::AttrAt(80, 25), pc::headless::AttrAt(1, 1)};
+    tab = pc::headless::CharAt(1, 2);
+  });
+  uint8_t afterAttr = 0, afterScheme = 0;
+  int afterMode = -1;
+  Run([&] {
+    SetColourScheme(5, 15, 11);
+    pc::SetFileMode(pc::kWriteOnly);
+    ShowTextFile("DOC.TXT");
+    afterAttr = pc::TextAttr();
+    afterScheme = ColourScheme.SchemeBackground;
+    afterMode = pc::FileMode();
+  }, In("KELVUE"));
+  EXPECT_EQ(rows[0], " " + std::string(" PgDn or + (Plus) or Enter = Next Screen     PgUp or - (Minus) = Prior Screen ") + " ");
+  EXPECT_EQ(rows[1], " " + std::string(" Home = Return to Start of File     End = Jump to End of File      Esc = QUIT ") + " ");
+  // Black around the help rows, the help in black on light grey, the text white.
+  EXPECT_EQ(attrs[0] & 0x70, 0);
+  EXPECT_EQ(attrs[1], 0x70);
+  EXPECT_EQ(attrs[2], 0x70);
+  EXPECT_EQ(attrs[3] & 0x70, 0);
+  EXPECT_EQ(attrs[4], 0x0F);
+  EXPECT_EQ(tab, 9);  // a tab is its glyph
+  EXPECT_EQ(afterAttr, 0x5B);
+  EXPECT_EQ(afterScheme, 5);
+  EXPECT_EQ(afterMode, pc::kWriteOnly);
+}
+
+TEST_F(DocumentsTest, LongLinesCountAsSeveralRows) {
+  // 7 lines of 79 characters and 4 of 80 (two rows each) and one of 200
+  // (three rows): 25 rows, so the page closes after the 11th line.
+  std::string text;
+  for (int i = 0; i < 7; ++i) text += std::string(79, 'a') + "\r\n";
+  for (int i = 0; i < 4; ++i) text += std::string(80, 'b') + "\r\n";
+  text += std::string(200, 'c') + "\r\n" + "next\r\n";
+  const auto shown = Page(text, {keys::kPgDn});
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].row1, "next");
+}
+
+TEST_F(DocumentsTest, LastLineWithoutLineEnd) {
+  auto shown = Page(NumberedLines(30) + "tail", {keys::kEnd});
+  EXPECT_EQ(shown[1].row1, "L00024");
+  EXPECT_EQ(pc::headless::RowText(1), "");
+  // Right after a closed page it forms a page of its own.
+  shown = Page(NumberedLines(23) + "tail", {keys::kPgDn, keys::kPgDn});
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[1].row1, "tail");
+  EXPECT_EQ(shown[2].row1, "tail");
+}
+
+TEST_F(DocumentsTest, KeysOfThePager) {
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> keys;
+    const char* lastFirstRow;
+    int tones;
+  };
+  const std::string text = NumberedLines(100);  // pages start at 1, 24, 47, 70, 93
+  const Case cases[] = {
+      {"PgDn + Enter 3", {keys::kPgDn, keys::CharKey('+'), keys::kEnter, keys::CharKey('3')}, "L00093", 0},
+      {"PgUp - 9", {keys::kEnd, keys::kPgUp, keys::CharKey('-'), keys::CharKey('9')}, "L00024", 0},
+      {"Home and 7", {keys::kPgDn, keys::kHome, keys::kPgDn, keys::CharKey('7')}, "L00001", 0},
+      {"End and 1", {keys::CharKey('1')}, "L00093", 0},
+      {"prior on the first", {keys::kPgUp}, "L00001", 0},
+      {"other keys", {keys::kPgDn, keys::CharKey('x'), keys::F(1), keys::kDown}, "L00024", 3},
+  };
+  for (const auto& c : cases) {
+    const auto shown = Page(text, c.keys);
+    ASSERT_EQ(shown.size(), c.keys.size() + 1) << c.name;
+    EXPECT_EQ(shown.back().row1, c.lastFirstRow) << c.name;
+    const auto& tones = pc::headless::Recorded().tones;
+    EXPECT_EQ(static_cast<int>(tones.size()), c.tones) << c.name;
+    for (const auto& t : tones) {
+      EXPECT_EQ(t.hz, 220);
+      EXPECT_EQ(t.durationMs, 500);
+    }
+  }
+}
+
+TEST_F(DocumentsTest, BlocksOf32768BytesAreReadOnceGoingForwardAndAgainGoingBack) {
+  // 12500 lines of 8 bytes: block 1 holds 178 whole pages (32752 bytes), so
+  // block 2 starts with line 4095.
+  const std::string text = NumberedLines(12500);
+  ASSERT_EQ(text.size(), 100000u);
+  std::vector<uint16_t> toEndOfBlock1(177, keys::kPgDn);
+  auto shown = Page(text, toEndOfBlock1);
+  EXPECT_EQ(shown.back().row1, "L04072");
+  EXPECT_EQ(pc::headless::Recorded().blockReads, 1);
+
+  toEndOfBlock1.push_back(keys::kPgDn);
+  shown = Page(text, toEndOfBlock1);
+  EXPECT_EQ(shown.back().row1, "L04095");
+  EXPECT_EQ(pc::headless::Recorded().blockReads, 2);
+
+  // The prior page from the first page of block 2 reads block 1 again.
+  toEndOfBlock1.push_back(keys::kPgUp);
+  shown = Page(text, toEndOfBlock1);
+  EXPECT_EQ(shown.back().row1, "L04072");
+  EXPECT_EQ(pc::headless::Recorded().blockReads, 3);
+
+  // The last page reads the three other blocks once each; Home reads block 1.
+  shown = Page(text, {keys::kEnd, keys::kHome});
+  EXPECT_EQ(shown[1].row1, "L12490");
+  EXPECT_EQ(shown[1].row2, "L12491");
+  EXPECT_EQ(shown[2].row1, "L00001");
+  EXPECT_EQ(pc::headless::Recorded().blockReads, 5);
+}
+
+TEST_F(DocumentsTest, TextWithoutCrLfIsStillPagedAndEnds) {
+  // Bare LF line ends: no page closes by CR LF in a full block.
+  std::string bare;
+  for (int i = 1; i <= 12000; ++i) bare += "row " + std::to_string(i) + "\n";
+  std::vector<uint16_t> forward(20, keys::kPgDn);
+  auto shown = Page(bare, forward);
+  std::set<std::string> firsts;
+  for (const auto& s : shown) firsts.insert(s.row1);
+  EXPECT_GT(firsts.size(), 15u);  // it moves page by page
+  shown = Page(bare, {keys::kEnd, keys::kPgDn});
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[1].row1, shown[2].row1);  // the end is an end
+  // One line of 100000 characters.
+  const std::string longLine(100000, 'x');
+  shown = Page(longLine, {keys::kEnd, keys::kHome});
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[2].row1, std::string(80, 'x'));
+}
+
+TEST_F(DocumentsTest, FileEndingAtABlockBoundaryStopsThere) {
+  // 32752 bytes of whole pages and nothing after them: the next read finds
+  // nothing and the last page stays.
+  const std::string text = NumberedLines(4094 + 2) ;
+  const std::string exact = text.substr(0, 32768);
+  WriteFile(Home("KELVUE/DOC.TXT"), exact);
+  const auto shown = Page(exact, {keys::kEnd, keys::kPgDn, keys::kPgDn});
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[1].row1, shown[3].row1);
+}
+
+TEST_F(DocumentsTest, EmptyFileReturnsAtOnce) {
+  WriteFile(Home("KELVUE/DOC.TXT"), "");
+  EXPECT_EQ(Run([] {
+              SetColourScheme(5, 15, 11);
+              ShowTextFile("DOC.TXT");
+            }, In("KELVUE")),
+            0);
+  EXPECT_EQ(pc::headless::Recorded().waits, 0);
+}
+
+// --- The file printer ---------------------------------------------------------------
+
+class PrintTest : public DocumentsTest {
+ protected:
+  // Prints `bytes` as DOC.TXT answering `answer`; returns what the printer got.
+  std::string Print(const std::string& bytes, char answer = 'Y') {
+    WriteFile(Home("KELVUE/DOC.TXT"), bytes);
+    std::filesystem::remove(Home("LPT1.PRN"));
+    pc::headless::QueueEachKey({keys::CharKey(static_cast<unsigned char>(answer))});
+    screen_.clear();
+    pc::headless::OnWait([this] {
+      for (int r = 1; r <= 25; ++r) screen_.push_back(pc::headless::RowText(r));
+    });
+    pc::headless::Setup setup = In("KELVUE");
+    setup.clock = {1991, 1, 5, 14, 7, 0};
+    code_ = Run([] { PrintTextFile("DOC.TXT"); }, setup);
+    return ReadFile(Home("LPT1.PRN"));
+  }
+  std::vector<std::string> screen_;
+  int code_ = 0;
+
+  static std::string Footer(int page, const std::string& stamp) {
+    return "\r\n\r\n" + std::string(35, ' ') + "Page " + std::to_string(page) + "\r\n\r\n   From File: DOC.TXT\r\n" +
+           "   File Date: " + stamp + " hrs. / Printed On: 05-Jan-1991 at 14:07 hrs.\r\n\f";
+  }
+
+  void StampFile(int year, int month, int day, int hour, int minute) {
+    struct tm t {};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_isdst = -1;
+    const time_t when = mktime(&t);
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    utimensat(AT_FDCWD, Home("KELVUE/DOC.TXT").c_str(), times, 0);
+  }
+};
+
+TEST_F(PrintTest, PagesOf54LinesWithFootersAndTheMargin) {
+  std::string text;
+  for (int i = 1; i <= 120; ++i) text += (i == 7 ? std::string(60, 'w') : "line " + std::to_string(i)) + "\r\n";
+  text[0] = 'L';
+  WriteFile(Home("KELVUE/DOC.TXT"), text);
+  StampFile(1990, 3, 9, 16, 41);
+  pc::headless::QueueEachKey({keys::CharKey('y')});
+  pc::headless::Setup setup = In("KELVUE");
+  setup.clock = {1991, 1, 5, 14, 7, 0};
+  std::vector<std::string> rows;
+  pc::headless::OnWait([&] {
+    for (int r = 1; r <= 25; ++r) rows.push_back(pc::headless::RowText(r));
+  });
+  Run([] { PrintTextFile("DOC.TXT"); }, setup);
+  const std::string printed = ReadFile(Home("LPT1.PRN"));
+  std::string expected;
+  const std::string margin(9, ' ');
+  for (int i = 1; i <= 120; ++i) {
+    expected += margin + (i == 7 ? std::string(60, 'w') : (i == 1 ? "Line 1" : "line " + std::to_string(i))) + "\r\n";
+    if (i == 54 || i == 108) expected += Footer(i / 54, "09-Mar-1990 16:41");
+  }
+  expected += Footer(3, "09-Mar-1990 16:41");
+  EXPECT_EQ(printed, expected);
+  ASSERT_GE(rows.size(), 10u);
+  EXPECT_EQ(rows[0], "File DOC.TXT");
+  EXPECT_EQ(rows[2], "Hold on a second while file contents are determined ...");
+  EXPECT_EQ(rows[4], "There are about 3 pages to print");
+  EXPECT_EQ(rows[6], "If you wish to cancel press N, else be sure printer is on and");
+  EXPECT_EQ(rows[7], "paper lined up then PRESS Y TO START PRINTING");
+  EXPECT_EQ(pc::headless::RowText(9), "y");  // the answer at the cursor
+  const std::vector<std::string> after = {pc::headless::RowText(12), pc::headless::RowText(13),
+                                          pc::headless::RowText(14), pc::headless::RowText(15)};
+  EXPECT_EQ(after, (std::vector<std::string>{"If you wish to stop the print before it is finished just switch off",
+                                             "the printer.  Program will then halt with a fatal error, but no harm",
+                                             "will be done.", ""}));
+}
+
+TEST_F(PrintTest, EstimatesAndMargins) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* estimate;
+    size_t margin;
+  };
+  const Case cases[] = {
+      {"54 lines", NumberedLines(54), "There are about 2 pages to print", 36},
+      {"empty", "", "There are about 1 pages to print", 0},
+      {"79 long", std::string(79, 'x') + "\r\n", "There are about 1 pages to print", 0},
+      {"78 long", std::string(78, 'x') + "\r\n", "There are about 1 pages to print", 0},
+      {"77 long", std::string(77, 'x') + "\r\n", "There are about 1 pages to print", 1},
+      {"80 long", std::string(80, 'x') + "\r\n", "There are about 1 pages to print", 0},
+  };
+  for (const auto& c : cases) {
+    const std::string printed = Print(c.text);
+    EXPECT_EQ(screen_[4], c.estimate) << c.name;
+    if (c.text.empty()) {
+      EXPECT_EQ(printed, "") << c.name;
+    } else {
+      EXPECT_EQ(printed.find_first_not_of(' '), c.margin) << c.name;
+      EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 1) << c.name;
+    }
+  }
+}
+
+TEST_F(PrintTest, OwnFormFeedsCtrlZAndLongLines) {
+  std::string text;
+  for (int i = 1; i <= 5; ++i) text += "page " + std::to_string(i) + "\r\n\fnext\r\n";
+  std::string printed = Print(text);
+  EXPECT_EQ(screen_[4], "There are about 5 pages to print");
+  std::string expected;
+  const std::string margin(36, ' ');  // the longest line, "page 5", has 6 characters
+  for (int i = 1; i <= 5; ++i) expected += margin + "page " + std::to_string(i) + "\r\n" + margin + "\fnext\r\n";
+  EXPECT_EQ(printed, expected);
+
+  printed = Print("before\r\n\x1a" "after\r\n");
+  EXPECT_EQ(printed.find("after"), std::string::npos);
+  EXPECT_NE(printed.find("before"), std::string::npos);
+
+  printed = Print(std::string(300, 'x') + "\r\nend\r\n");
+  EXPECT_EQ(printed.substr(0, 257), std::string(255, 'x') + "\r\n");
+  EXPECT_EQ(printed.substr(257, 5), "end\r\n");
+}
+
+TEST_F(PrintTest, NoPrintsNothing) {
+  EXPECT_EQ(Print(NumberedLines(10), 'n'), "");
+  EXPECT_EQ(code_, 0);
+}
+
+TEST_F(PrintTest, PrinterThatFailsEndsWith160) {
+  mkdir(Home(".dosdevices").c_str(), 0755);
+  ASSERT_EQ(symlink("/dev/full", Home(".dosdevices/lpt1").c_str()), 0);
+  WriteFile(Home("KELVUE/DOC.TXT"), NumberedLines(200));
+  pc::headless::QueueEachKey({keys::CharKey('Y'), keys::kSpace});
+  EXPECT_EQ(Run([] {
+              InitScreen();
+              PrintTextFile("DOC.TXT");
+            }, In("KELVUE")),
+            160);
+  EXPECT_EQ(pc::headless::RowText(5), " ERROR CODE 160 = DEVICE WRITE-IS PRINTER ON LINE?");
+}
+
+TEST_F(PrintTest, PrinterWhoseReaderGoesAwayMidPrintEndsWith160) {
+  mkdir(Home(".dosdevices").c_str(), 0755);
+  const std::string fifo = Root("printer");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(symlink(fifo.c_str(), Home(".dosdevices/lpt1").c_str()), 0);
+  // The printer takes a little paper, then is switched off.
+  std::thread printer([&] {
+    FILE* in = std::fopen(fifo.c_str(), "r");
+    char buf[1000];
+    [[maybe_unused]] size_t n = std::fread(buf, 1, sizeof buf, in);
+    std::fclose(in);
+  });
+  WriteFile(Home("KELVUE/DOC.TXT"), NumberedLines(200000));
+  pc::headless::QueueEachKey({keys::CharKey('Y'), keys::kSpace});
+  const int code = Run([] {
+    InitScreen();
+    PrintTextFile("DOC.TXT");
+  }, In("KELVUE"));
+  printer.join();
+  EXPECT_EQ(code, 160);
+}
+
+// --- The documentation browser ---------------------------------------------------------
+
+TEST_F(DocumentsTest, BrowserFindsDocumentsAndHandsOverTheirPath) {
+  // ORDERFRM.TXT in the current directory, QUICKSTR.TXT only in \KELWORK,
+  // PAYCYCLE.TXT nowhere.
+  WriteFile(Home("KELVUE/ORDERFRM.TXT"), "order\r\n");
+  WriteFile(Home("KELWORK/QUICKSTR.TXT"), "quick\r\n");
+  // Explanation; F1 Print ORDERFRM (Y); F2 Print QUICKSTR (Y); F3 Display
+  // PAYCYCLE (missing, any key); Esc at the action menu; Esc at the list.
+  pc::headless::QueueEachKey({keys::kSpace, keys::F(1), keys::F(2), keys::CharKey('y'), keys::F(2), keys::F(2),
+                              keys::CharKey('y'), keys::F(3), keys::F(1), keys::kSpace, keys::F(4), keys::kEsc,
+                              keys::kEsc});
+  std::vector<std::string> firstRows, missing;
+  std::vector<int> highlighted;
+  pc::headless::OnWait([&] {
+    firstRows.push_back(pc::headless::RowText(1));
+    if (pc::headless::RowText(1) == " File PAYCYCLE.TXT") missing = {pc::headless::RowText(1), pc::headless::RowText(2)};
+    for (int r = 1; r <= 25; ++r) {
+      const std::string row = pc::headless::Row(r);
+      if (row.find("F1      ORDER FORM") != std::string::npos)
+        highlighted.push_back(pc::headless::AttrAt(static_cast<int>(row.find("ORDER FORM")) + 1, r));
+    }
+  });
+  int16_t choiceAfter = 0;
+  Run([&] {
+    Edition = 2;
+    SetColourScheme(5, 15, 11);
+    DocumentationBrowser();
+    choiceAfter = MenuChoice;
+  }, In("KELVUE"));
+  EXPECT_EQ(firstRows[0], " This part of the program displays on screen, or prints, those parts of the");
+  EXPECT_EQ(missing, (std::vector<std::string>{" File PAYCYCLE.TXT", " is missing. PRESS ANY KEY TO RETURN"}));
+  EXPECT_EQ(choiceAfter, 99);
+  EXPECT_EQ(highlighted.size(), 5u);  // the list came back five times
+  for (const int a : highlighted) EXPECT_EQ(a, 0x35);
+  const std::string printed = ReadFile(Home("LPT1.PRN"));
+  EXPECT_NE(printed.find("From File: ORDERFRM.TXT\r\n"), std::string::npos);
+  EXPECT_NE(printed.find("From File: \\KELWORK\\QUICKSTR.TXT\r\n"), std::string::npos);
+}
+
+TEST_F(DocumentsTest, ActionMenuNamesTheFile) {
+  pc::headless::QueueEachKey({keys::kSpace, keys::F(8), keys::kEsc, keys::kEsc});
+  std::vector<std::string> rows;
+  pc::headless::OnWait([&] {
+    for (int r = 1; r <= 25; ++r) rows.push_back(pc::headless::RowText(r));
+  });
+  Run([] {
+    SetColourScheme(5, 15, 11);
+    DocumentationBrowser();
+  }, In("KELVUE"));
+  const auto has = [&](const std::string& text) {
+    return std::any_of(rows.begin(), rows.end(), [&](const std::string& r) { return r.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("F1      Display LICENCE.TXT on Screen"));
+  EXPECT_TRUE(has("F2      Print LICENCE.TXT on Printer"));
+  EXPECT_TRUE(has("F8      LICENCE AND SHAREWARE TERMS (File LICENCE.TXT)"));
+  for (const auto& d : DocumentList) {
+    EXPECT_LE(std::strlen(d.Caption), 29u);
+    EXPECT_LE(std::strlen(d.FileName), 12u);
+  }
+}
