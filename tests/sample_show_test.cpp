@@ -6,6 +6,8 @@
 #include "harness.h"
 #include "show/catalogue.h"
 #include "tools/slidec/binder.h"
+#include "tools/slidec/check.h"
+#include "tools/slidec/parse.h"
 
 class SampleShowTest : public HomeTest {};
 
@@ -36,4 +38,14 @@ TEST_F(SampleShowTest, EverySectionMatchesItsCatalogueEntry) {
     EXPECT_LE(std::strlen(entry.Title), section <= 3 ? 30u : 45u) << entry.BaseName;
   }
   EXPECT_EQ(pagesInAll, 104);
+}
+
+TEST_F(SampleShowTest, EverySourcePassesTheSlideCheck) {
+  for (int section = 1; section <= 14; ++section) {
+    const SectionEntry& entry = SectionCatalogue[section];
+    const std::string name = std::string(SLIDES_DIR) + "/" + entry.BaseName + ".slides";
+    const slidec::ParseResult parsed = slidec::ParseSource(ReadFile(name), name);
+    EXPECT_EQ(parsed.errors, std::vector<std::string>{});
+    EXPECT_EQ(slidec::CheckSection(parsed.section, name, entry.Pages), std::vector<std::string>{});
+  }
 }

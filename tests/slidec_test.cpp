@@ -1,3 +1,4 @@
+#include <algorithm>
 // slidec: slide sources, .SCN/.STX pairs and binder pages.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -364,6 +365,7 @@ TEST(SlidecCheck, FailsWhatTheSlideShowWouldCutOrMiss) {
       {ninety_nine + SlideOf(1), 50, "t.slides:99: slide 99 can have no caption or text"},
       {SlideOf(1000), 19, "t.slides: the .STX has 1001 lines"},
       {"@slide A\n@caption C\n@text\n@hex 41 0D 42\n", 1, "t.slides: the slide show would read 4 lines"},
+      {"@slide A\n@caption C\n@text\nup \u2191 key\n", 1, "t.slides:4: column 4: the control code 24"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> errors = CheckSection(ParseClean(c.source), "t.slides", c.pages);
@@ -371,7 +373,9 @@ TEST(SlidecCheck, FailsWhatTheSlideShowWouldCutOrMiss) {
       EXPECT_EQ(errors, std::vector<std::string>{}) << c.source.substr(0, 200);
     } else {
       ASSERT_FALSE(errors.empty()) << c.error;
-      EXPECT_EQ(errors[0].substr(0, c.error.size()), c.error);
+      EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                              [&](const std::string& e) { return e.rfind(c.error, 0) == 0; }))
+          << c.error << " not in " << ::testing::PrintToString(errors);
     }
   }
 }

@@ -13,6 +13,16 @@ std::vector<std::string> CheckSection(const Section& section, std::string_view f
   auto check_length = [&](int line, const std::string& bytes) {
     if (bytes.size() > kMaxLineLength)
       error(line, "line has " + std::to_string(bytes.size()) + " characters; the slide show keeps 79");
+    // The binder prints the text as it stands: a control code would reach
+    // the printer as a command (24 cancels the line on most printers).
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(bytes[i]);
+      if (byte < 32 || byte == 127) {
+        error(line, "column " + std::to_string(i + 1) + ": the control code " + std::to_string(byte) +
+                        " would reach the printer as a command; write it in words");
+        break;
+      }
+    }
   };
   for (const Slide& slide : section.slides) {
     if (slide.caption) check_length(slide.caption_line, *slide.caption);
