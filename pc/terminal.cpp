@@ -162,7 +162,7 @@ class TerminalBackend final : public detail::Backend {
   bool WaitForKeys() override {
     for (;;) {
       if (detail::breakPending) return true;
-      HandleEvents();
+      if (gResized || gContinued) Present();  // draws again at the new size
       if (gHangUp || inputEnded_) return false;
       if (DecodePending()) return true;
       if (!WaitReadable(-1)) continue;
@@ -193,7 +193,7 @@ class TerminalBackend final : public detail::Backend {
       clock_gettime(CLOCK_MONOTONIC, &now);
       const long elapsed = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
       if (elapsed >= ms || detail::breakPending) return;
-      HandleEvents();
+      if (gResized || gContinued) Present();
       if (WaitReadable(static_cast<int>(ms - elapsed)) && !inputEnded_) {
         ReadInput();  // keys typed meanwhile wait in the buffer
         DecodePending(false);
@@ -384,8 +384,8 @@ class TerminalBackend final : public detail::Backend {
     tooSmall_ = cols < 80 || rows < 25;
     if (tooSmall_) {
       out_ += "\x1B[H";
-      out_ += "Please make this terminal at least 80 x 25 (it is " + std::to_string(cols) + " x " +
-              std::to_string(rows) + " now).";
+      out_ += "Please make the terminal at least 80 x 25 (now " + std::to_string(cols) + " x " +
+              std::to_string(rows) + ").";
     }
   }
 

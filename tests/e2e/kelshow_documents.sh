@@ -17,21 +17,19 @@ keys Enter
 wait_for "PgDn or + (Plus) or Enter = Next Screen"
 first=$(row 1)
 [[ $first == "TAX TABLES AND STATE TAXES" ]] || fail "page 1 starts with: $first"
+# Page 2 starts with line 24 of the file, page 3 with line 47.
+line24=$(sed -n 24p "$kelvue/TAXTABLE.TXT" | tr -d '\r')
+line47=$(sed -n 47p "$kelvue/TAXTABLE.TXT" | tr -d '\r')
 keys PageDown
-sleep 0.3
-second=$(row 1)
-[[ $second != "$first" ]] || fail "PgDn did not move on"
+wait_row 1 "$line24"
 keys PageDown
-sleep 0.3
+wait_row 1 "$line47"
 keys PageUp
-sleep 0.3
-[[ $(row 1) == "$second" ]] || fail "PgUp did not come back to page 2"
+wait_row 1 "$line24"
 keys Home
-sleep 0.3
-[[ $(row 1) == "$first" ]] || fail "Home did not go to the start"
+wait_row 1 "$first"
 keys End
-sleep 0.3
-[[ $(row 25) == *"Esc = QUIT"* ]] || fail "no help row at the end of the file"
+wait_for "Esc = QUIT"
 keys Escape
 wait_for "ORDER FORM (File ORDERFRM.TXT)"
 keys Escape

@@ -23,6 +23,20 @@ run_to_end() {
 run_to_end
 run_to_end bw bios
 
+# Made too small while running it says so; made large again it draws again.
+start 80 25 "$kelvue" "$kelshow"
+wait_for " ANY KEY TO CONTINUE"
+T resize-window -t "$pane" -x 60 -y 20
+wait_for "Please make the terminal at least 80 x 25 (now 60 x 20)."
+T resize-window -t "$pane" -x 80 -y 25
+wait_for "Kelvane Software Ltd."
+[[ $(row 25) == " ANY KEY TO CONTINUE" ]] || fail "page 1 not drawn again after the resize"
+through_intro
+keys Escape
+status=$(wait_end 10)
+[[ $status == 0 ]] || fail "status $status after a resize"
+T kill-server
+
 start 60 20 "$kelvue" "$kelshow"
 status=$(wait_end 10)
 [[ $status != 0 ]] || fail "a 60 x 20 terminal was not refused"

@@ -47,13 +47,24 @@ row() { screen | sed -n "${1}p"; }
 # The program's process: the child of the pane's shell.
 program_pid() { pgrep -P "$(T display -p -t "$pane" '#{pane_pid}')" | head -1; }
 
-# through_intro: from page 1 of the introduction to the top menu.
+# wait_row N TEXT [SECONDS]: until row N of the screen is TEXT.
+wait_row() {
+  local n=$1 text=$2 secs=${3:-5} i
+  for ((i = 0; i < secs * 20; i++)); do
+    [[ $(row "$n") == "$text" ]] && return 0
+    sleep 0.05
+  done
+  fail "row $n never became: $text"
+}
+
+# through_intro: from page 1 of the introduction to the top menu, a key
+# for each page once that page is on the screen.
 through_intro() {
-  local page
-  for page in 1 2 3 4 5; do
-    wait_for " ANY KEY TO CONTINUE"
+  local text
+  for text in "Welcome to the VELNORA slide show" "How the slide show works" \
+              "There is no need to switch off colour" "HOW TO ORDER" "overnight courier"; do
+    wait_for "$text"
     keys Space
-    sleep 0.15
   done
   wait_for "Press   To Select"
 }
