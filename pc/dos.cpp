@@ -266,7 +266,9 @@ bool FillText(File& f, int* err) {
   }
 }
 
-struct tm ToTm(const DateTime& d) {
+}  // namespace
+
+time_t detail::LocalSeconds(const DateTime& d) {
   struct tm t {};
   t.tm_year = d.year - 1900;
   t.tm_mon = d.month - 1;
@@ -275,10 +277,8 @@ struct tm ToTm(const DateTime& d) {
   t.tm_min = d.minute;
   t.tm_sec = d.second;
   t.tm_isdst = -1;
-  return t;
+  return mktime(&t);
 }
-
-}  // namespace
 
 namespace detail {
 
@@ -571,8 +571,7 @@ int SetFileTime(File& f, const DateTime& stamp) {
   if (f.fd < 0) return kFileNotOpen;
   if (f.text && f.canWrite)
     if (const int err = FlushText(f)) return err;
-  struct tm t = ToTm(stamp);
-  const time_t secs = mktime(&t);
+  const time_t secs = detail::LocalSeconds(stamp);
   const struct timespec times[2] = {{0, UTIME_OMIT}, {secs, stamp.nanosecond}};
   if (futimens(f.fd, times) != 0) return FromErrno(errno, kAccessDenied);
   return kOk;

@@ -56,17 +56,8 @@ class HeadlessBackend final : public detail::Backend {
   void Delay(int ms) override { S().record.clockMs += ms; }
 
   timespec Now() override {
-    const DateTime& c = S().setup.clock;
-    struct tm t {};
-    t.tm_year = c.year - 1900;
-    t.tm_mon = c.month - 1;
-    t.tm_mday = c.day;
-    t.tm_hour = c.hour;
-    t.tm_min = c.minute;
-    t.tm_sec = c.second;
-    t.tm_isdst = -1;
     const long ms = S().record.clockMs;
-    return {mktime(&t) + ms / 1000, (ms % 1000) * 1000000};
+    return {detail::LocalSeconds(S().setup.clock) + ms / 1000, (ms % 1000) * 1000000};
   }
 
   int64_t FreeSpaceOverride(char drive) override {

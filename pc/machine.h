@@ -122,6 +122,8 @@ void FlushPrinterBeforeWait();
 void LoadDriveMap();
 // Makes the drive holding `hostDir` current, with `hostDir` its directory.
 void SetCurrentFromHost(const std::string& hostDir);
+// Seconds since the epoch of a local date and time.
+time_t LocalSeconds(const DateTime& d);
 // The cell at (col, row) of the active page, 0-based.
 uint8_t* CellAt(int page, int col, int row);
 void ScrollUp(int page, int x1, int y1, int x2, int y2, uint8_t attr);

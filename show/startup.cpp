@@ -4,7 +4,9 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "show/intro.h"
+#include "show/catalogue.h"
 #include "show/menus.h"
+#include "show/slides.h"
 
 std::array<uint8_t, 256> PrintCharMap{};
 std::array<uint8_t, 256> MonoAttrMap{};
@@ -48,6 +50,11 @@ void ResetProgramState() {
   PrintCharMap.fill(0);
   MonoAttrMap.fill(0);
   ResetMenuState();
+  SlideLines.fill(nullptr);
+  LineCount = 0;
+  SlideStart.fill(0);
+  SlideCount = 0;
+  SlideBlock = {};
 }
 
 void KelshowMain() {

@@ -35,7 +35,5 @@ wait_for "ORDER FORM (File ORDERFRM.TXT)"
 keys Escape
 wait_for "DISPLAY SLIDE SHOW DOCUMENTATION ON SCREEN"
 keys Escape
-status=$(wait_end 10)
-[[ $status == 0 ]] || fail "status $status"
-modes_restored
+ends_with 0
 echo "e2e: documents passed"

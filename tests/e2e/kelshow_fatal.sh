@@ -13,9 +13,7 @@ wait_for "ERROR CODE 255 = CTRL-BREAK WAS PRESSED"
 screen | grep -qF "A FATAL ERROR HAS OCCURRED AND VELNORA MUST TERMINATE" || fail "no heading"
 screen | grep -qF "The error was located" && fail "a break has no location"
 keys Space
-status=$(wait_end 10)
-[[ $status == 255 ]] || fail "status $status, expected 255"
-modes_restored
+ends_with 255
 screen | grep -qF "ERROR CODE 255 = CTRL-BREAK WAS PRESSED" || fail "the error screen is gone after the end"
 usable
 T kill-server
@@ -30,8 +28,6 @@ keys F1
 wait_for "ERROR CODE 2 = FILE NOT FOUND"
 screen | grep -qF "The error was located in Memory Segment \$" || fail "no location for a file error"
 keys Enter
-status=$(wait_end 10)
-[[ $status == 2 ]] || fail "status $status, expected 2"
-modes_restored
+ends_with 2
 usable
 echo "e2e: fatal errors passed"

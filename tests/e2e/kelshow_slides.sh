@@ -24,7 +24,5 @@ screen | grep -qF "INTRODUCTION AND MAIN MENU" || fail "the slide-show menu did 
 keys Escape
 wait_for "DISPLAY SLIDE SHOW DOCUMENTATION ON SCREEN"
 keys Escape
-status=$(wait_end 10)
-[[ $status == 0 ]] || fail "status $status, expected 0"
-modes_restored
+ends_with 0
 echo "e2e: slide show passed"

@@ -12,9 +12,7 @@ run_to_end() {
   [[ $(row 25) == " ANY KEY TO CONTINUE" ]] || fail "page 1's prompt is not on row 25"
   through_intro
   keys Escape
-  status=$(wait_end 10)
-  [[ $status == 0 ]] || fail "status $status, expected 0"
-  modes_restored
+  ends_with 0
   screen | grep -qF "BEFORE-THE-PROGRAM" || fail "the ordinary screen did not come back"
   usable
   T kill-server
@@ -33,8 +31,7 @@ wait_for "Kelvane Software Ltd."
 [[ $(row 25) == " ANY KEY TO CONTINUE" ]] || fail "page 1 not drawn again after the resize"
 through_intro
 keys Escape
-status=$(wait_end 10)
-[[ $status == 0 ]] || fail "status $status after a resize"
+ends_with 0
 T kill-server
 
 start 60 20 "$kelvue" "$kelshow"

@@ -99,3 +99,11 @@ keys() { T send-keys -t "$pane" "$@"; }
 
 # The terminal is back in the modes it had before the program.
 modes_restored() { cmp -s "$work/modes.before" "$work/modes.after" || fail "terminal modes not restored"; }
+
+# ends_with STATUS: the program ends with STATUS and gives the terminal back.
+ends_with() {
+  local status
+  status=$(wait_end 10)
+  [[ $status == "$1" ]] || fail "status $status, expected $1"
+  modes_restored
+}

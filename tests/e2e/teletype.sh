@@ -15,8 +15,6 @@ wait_for "after child, exit 0"
 wait_for "Type a line:"
 keys hellp BSpace o Enter
 wait_for "Line: hello"
-status=$(wait_end 10)
-[[ $status == 0 ]] || fail "status $status"
-modes_restored
+ends_with 0
 screen | grep -q "Reply Y or N y$" || fail "the rejected key was not overwritten at the answer place"
 echo "e2e: teletype passed"
