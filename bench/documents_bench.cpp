@@ -106,11 +106,11 @@ Cost Best(const std::function<Cost()>& run) {
 }
 
 void MakeFile(const std::string& path, size_t megabytes) {
-  if (std::filesystem::exists(path) && std::filesystem::file_size(path) >= megabytes << 20) return;
+  if (std::filesystem::exists(path) && std::filesystem::file_size(path) / (1 << 20) == megabytes) return;
   FILE* f = std::fopen(path.c_str(), "wb");
   char line[64];
   size_t written = 0;
-  for (long i = 1; written < megabytes << 20; ++i) {
+  for (long i = 1; written + 64 < megabytes << 20; ++i) {
     const int n = std::snprintf(line, sizeof line, "%08ld  regular pay  40.00 hrs  %7.2f\r\n", i, (i % 90000) / 100.0);
     std::fwrite(line, 1, n, f);
     written += static_cast<size_t>(n);

@@ -91,20 +91,22 @@ size_t ClosePagesByScreenRows(size_t pageStart) {
 }
 
 // Calls `atLineEnd(i)` for every CR LF of the first `n` bytes, i the CR's
-// position counted from 1. Sixteen bytes at a time where the processor can.
+// position counted from 1. Where the processor can, CRs are found sixty-four
+// bytes at a time.
 template <typename F>
 void ForEachLineEnd(const uint8_t* buf, size_t n, F&& atLineEnd) {
   size_t p = 0;
 #if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-  for (; p + 17 <= n; p += 16) {
-    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + p));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + p + 1));
-    unsigned mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, cr), _mm_cmpeq_epi8(next, lf))));
-    while (mask) {
-      atLineEnd(p + static_cast<size_t>(__builtin_ctz(mask)) + 1);
-      mask &= mask - 1;
+  const __m128i cr = _mm_set1_epi8('\r');
+  auto part = [&](size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + at));
+    return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr))));
+  };
+  for (; p + 65 <= n; p += 64) {
+    for (uint64_t crs = part(p) | part(p + 16) << 16 | part(p + 32) << 32 | part(p + 48) << 48; crs != 0;
+         crs &= crs - 1) {
+      const size_t at = p + static_cast<size_t>(__builtin_ctzll(crs));
+      if (buf[at + 1] == '\n') atLineEnd(at + 1);
     }
   }
 #endif
@@ -129,7 +131,8 @@ void LoadBlock() {
   int rows = 0;
   size_t pageStart = 1, lineStart = 1;
   ForEachLineEnd(P.buffer, n, [&](size_t i) {
-    rows += static_cast<int>((i - lineStart) / kRowWidth) + 1;
+    const size_t length = i - lineStart;
+    rows += length < kRowWidth ? 1 : static_cast<int>(length / kRowWidth) + 1;
     lineStart = i + 2;
     if (rows >= kPageRows) {
       AppendPage(pageStart, i + 2 - pageStart);
