@@ -162,11 +162,16 @@ void DropEmptyLastBlock() {
   P.page = P.lastPage;
 }
 
+// Loads the current block; one that reads nothing goes again.
+void LoadOrDropBlock() {
+  LoadBlock();
+  if (P.block->State == EmptyRead) DropEmptyLastBlock();
+}
+
 // Appends the block after the last one and loads it.
 void LoadNextNewBlock() {
   P.block = NewBlock(P.lastBlock->StartOffset + P.lastBlock->CoveredLength);
-  LoadBlock();
-  if (P.block->State == EmptyRead) DropEmptyLastBlock();
+  LoadOrDropBlock();
 }
 
 void NextPage() {
@@ -174,8 +179,7 @@ void NextPage() {
     P.page = P.page->Next;
   } else if (P.block->Next) {
     P.block = P.block->Next;
-    LoadBlock();
-    if (P.block->State == EmptyRead) DropEmptyLastBlock();
+    LoadOrDropBlock();
   } else if (P.block->State == MoreFollows) {
     LoadNextNewBlock();
   }
@@ -203,8 +207,7 @@ void FirstPage() {
 void LastPage() {
   if (P.block != P.lastBlock) {
     P.block = P.lastBlock;
-    LoadBlock();
-    if (P.block->State == EmptyRead) DropEmptyLastBlock();
+    LoadOrDropBlock();
   }
   while (P.block->State == MoreFollows) LoadNextNewBlock();
   P.page = P.lastPage;

@@ -156,7 +156,6 @@ void RenderFrame(RenderState& st, const Frame& next, const RenderCaps& caps, std
   // Where the terminal's cursor stands, -1 when unknown.
   int curCol = st.known ? st.shown.cursorCol : -1;
   int curRow = st.known ? st.shown.cursorRow : -1;
-  bool wrote = false;
   const bool sameLayout = st.known && st.shown.mode == next.mode && st.shown.columns == next.columns;
   for (int row = 0; row < 25; ++row) {
     // Equal bytes look equal: most rows of most pages are skipped here.
@@ -186,16 +185,13 @@ void RenderFrame(RenderState& st, const Frame& next, const RenderCaps& caps, std
           ChangeStyle(st, look.style, caps, out);
         AppendGlyph(out, look.ch);
       }
-      wrote = true;
       curRow = row;
       curCol = end + 1;
       if (curCol >= 80) curCol = curRow = -1;  // the terminal may be waiting to wrap
       col = end + 1;
     }
   }
-  if (wrote || !st.known || curCol != next.cursorCol || curRow != next.cursorRow) {
-    if (curCol != next.cursorCol || curRow != next.cursorRow) MoveTo(out, next.cursorCol, next.cursorRow);
-  }
+  if (curCol != next.cursorCol || curRow != next.cursorRow) MoveTo(out, next.cursorCol, next.cursorRow);
   st.shown = next;
   st.known = true;
 }
