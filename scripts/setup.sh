@@ -2,7 +2,9 @@
 # root), configures and builds the kit into build/.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux)
+packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux
+          libzip-dev libcairo2-dev fonts-dejavu-core poppler-utils zip unzip
+          clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
