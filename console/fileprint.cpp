@@ -111,7 +111,7 @@ void PrintTextFile(std::string_view name) {
     }
     pc::Check(pc::Close(f));
     if (job.printedLines > 0) PrintFooter(job);
-    pc::Check(pc::PrinterFlush());
+    pc::Check(pc::PrinterClose());
   }
   pc::FreeMem(readBuffer);
   pc::SetFileMode(savedMode);

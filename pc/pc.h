@@ -110,6 +110,9 @@ Time GetTime();
 // The first parallel printer: raw bytes, in order.
 int PrinterWrite(std::string_view bytes);  // 0 or 160
 int PrinterFlush();                        // 0 or 160
+// Ends the printout: flushes and closes the lpt1 entry, so the next printout
+// reaches the entry as it is then. 0 or 160.
+int PrinterClose();
 
 // ---------------------------------------------------------------------------
 // DOS files and directories. Names are DOS paths (drive letter, "\",

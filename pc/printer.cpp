@@ -56,6 +56,17 @@ int PrinterFlush() {
   return result;
 }
 
+int PrinterClose() {
+  auto& m = M();
+  const int result = PrinterFlush();
+  if (m.printerFd >= 0 && close(m.printerFd) != 0 && result == kOk) {
+    m.printerFd = -1;
+    return kDeviceWriteFault;
+  }
+  m.printerFd = -1;
+  return result;
+}
+
 void detail::FlushPrinterBeforeWait() {
   // A failure found here is reported by the next printer operation.
   if (PrinterFlush() != kOk) M().printerFailed = true;
