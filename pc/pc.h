@@ -241,6 +241,10 @@ enum class ScreenKind {
   kFullScreen,  // the visible page drawn on the whole terminal
   kTeletype,    // console output as a plain stream
 };
+// --help and --version as Linux programs answer them: when argv[1] is one of
+// them, prints `usage` (or "NAME `version`") on standard output and returns
+// true, before the terminal is touched; the caller then ends with status 0.
+bool AnswerHelpOrVersion(int argc, char** argv, std::string_view usage, std::string_view version);
 // Runs `program` with the command line; returns the exit status.
 int RunOnTerminal(int argc, char** argv, void (*program)(), ScreenKind kind);
 
