@@ -1,0 +1,3 @@
+#include "show/contents.h"
+
+const std::string_view ContentsText = "\f\f\f\f\f";
