@@ -5,6 +5,7 @@
 
 #include "console/screen.h"
 #include "console/text.h"
+#include "pc/keys.h"
 
 namespace {
 
@@ -30,23 +31,23 @@ enum : int16_t {
   kCtrlBackspace = 127,
 };
 
+constexpr int16_t ScanOf(uint16_t key) { return static_cast<int16_t>(key >> 8); }
+
 // Scan codes of the extended keys the editor acts on.
-enum : int16_t {
-  kScanF1 = 59,
-  kScanF8 = 66,
-  kScanHome = 71,
-  kScanUp = 72,
-  kScanPgUp = 73,
-  kScanLeft = 75,
-  kScanRight = 77,
-  kScanEnd = 79,
-  kScanDown = 80,
-  kScanPgDn = 81,
-  kScanIns = 82,
-  kScanDel = 83,
-  kScanCtrlLeft = 115,
-  kScanCtrlRight = 116,
-};
+constexpr int16_t kScanF1 = ScanOf(pc::keys::F(1));
+constexpr int16_t kScanF8 = ScanOf(pc::keys::F(8));
+constexpr int16_t kScanHome = ScanOf(pc::keys::kHome);
+constexpr int16_t kScanUp = ScanOf(pc::keys::kUp);
+constexpr int16_t kScanPgUp = ScanOf(pc::keys::kPgUp);
+constexpr int16_t kScanLeft = ScanOf(pc::keys::kLeft);
+constexpr int16_t kScanRight = ScanOf(pc::keys::kRight);
+constexpr int16_t kScanEnd = ScanOf(pc::keys::kEnd);
+constexpr int16_t kScanDown = ScanOf(pc::keys::kDown);
+constexpr int16_t kScanPgDn = ScanOf(pc::keys::kPgDn);
+constexpr int16_t kScanIns = ScanOf(pc::keys::kIns);
+constexpr int16_t kScanDel = ScanOf(pc::keys::kDel);
+constexpr int16_t kScanCtrlLeft = ScanOf(pc::keys::kCtrlLeft);
+constexpr int16_t kScanCtrlRight = ScanOf(pc::keys::kCtrlRight);
 
 struct KeyMapping {
   int16_t Scan;

@@ -8,6 +8,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/text.h"
+#include "pc/keys.h"
 #include "pc/pc.h"
 
 PrinterCodeTable PrinterCodes{};
@@ -37,16 +38,17 @@ constexpr char kLeftTee = '\xC3';
 constexpr char kCross = '\xC5';
 constexpr char kRightTee = '\xB4';
 
-constexpr int kLabelWidth = 15;
 constexpr int kCellWidth = 11;
 constexpr int kFieldWidth = 3;
 constexpr int kCountRow = 13;
 constexpr int kFirstCodeRow = 14;  // code c stands on row 14 + c
 constexpr int kCodeMax = 255;
+constexpr int kFootRow = 25;
+constexpr int kHintColumn = 25;
 
 // Scan codes of the extended exit keys the screen acts on.
-constexpr int16_t kScanF8 = 66;
-constexpr int16_t kScanHome = 71;
+constexpr int16_t kScanF8 = pc::keys::F(8) >> 8;
+constexpr int16_t kScanHome = pc::keys::kHome >> 8;
 // Exit codes the field editor leaves in LastKey.
 constexpr int16_t kPriorLine = 5;
 constexpr int16_t kNextLine = 24;
@@ -153,7 +155,10 @@ void SavePrinterCodes() {
   pc::Check(pc::Rewrite(f, kCodesRecord));
   pc::Check(pc::BlockWrite(f, PrinterCodes.data(), 1, nullptr));
   pc::Check(pc::Close(f));
-  pc::Check(pc::ReplaceFile(kNewCodesFile, kCodesFile));
+  if (const int err = pc::ReplaceFile(kNewCodesFile, kCodesFile)) {
+    pc::Erase(kNewCodesFile);
+    pc::Check(err);
+  }
 }
 
 }  // namespace
@@ -215,7 +220,7 @@ void ShowCodeScreen() {
   ReverseColours();
   pc::Write(" F8 = ASCII CONVERSION ");
   if (!SameBytes(PrinterCodes.data(), SavedCodes.data(), kCodesRecord) || CodesFileFound) {
-    pc::GotoXY(25, 25);
+    pc::GotoXY(kHintColumn, kFootRow);
     pc::Write(" To restore defaults erase file \\KELVUE\\");
     pc::Write(kCodesFile);
     pc::Write(" ");

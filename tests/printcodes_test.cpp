@@ -357,6 +357,7 @@ TEST_F(PrintCodesTest, ReadOnlyFileLoadsAndRefusesAChange) {
   EXPECT_FALSE(Settings(Enter("1") + std::vector<uint16_t>{keys::kEnd}, &status));
   EXPECT_EQ(status, 5);
   EXPECT_EQ(ReadFile(Cfg()), mine);
+  EXPECT_FALSE(std::filesystem::exists(Home("KELVUE/KELSHOW.$$$")));
 }
 
 TEST_F(PrintCodesTest, FailedWriteLeavesTheOldFileWhole) {
