@@ -317,12 +317,17 @@ TEST_F(FieldEditTest, ReadNumberField) {
     std::string shown;
     pc::headless::QueueEachKey(c.keys);
     pc::headless::OnWait([&] { shown = pc::headless::Row(kRow).substr(kCol - 1, c.len); });
+    uint8_t normal = 0;
     Run([&] {
       SetColourScheme(1, 10, 11);
+      normal = pc::TextAttr();
       result = ReadNumberField(c.initial, c.len, kCol, kRow);
       returned = true;
     });
-    if (returned) shown = pc::headless::Row(kRow).substr(kCol - 1, c.len);
+    if (returned) {
+      shown = pc::headless::Row(kRow).substr(kCol - 1, c.len);
+      EXPECT_EQ(pc::headless::AttrAt(kCol, kRow), normal) << c.what;
+    }
     EXPECT_EQ(returned, c.returned) << c.what;
     if (c.returned) {
       EXPECT_EQ(result, c.result) << c.what;
