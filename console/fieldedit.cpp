@@ -1,5 +1,6 @@
 #include "console/fieldedit.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
