@@ -7,6 +7,7 @@
 #include "console/screen.h"
 #include "printpages_fixture.h"
 #include "show/contents.h"
+#include "show/menus.h"
 #include "show/printrun.h"
 
 namespace keys = pc::keys;
@@ -252,4 +253,37 @@ TEST_F(PrintRunTest, AMissingSlideFileEndsTheRunThroughTheHandler) {
   const auto keys = Keys({{keys::kSpace, keys::kDown}, kMark, {keys::kEsc, keys::CharKey('N'), keys::kSpace}});
   EXPECT_EQ(RunPrint(keys), pc::kFileNotFound);
   EXPECT_TRUE(waits_.back().Shows("FILE NOT FOUND"));
+}
+
+TEST_F(PrintRunTest, TheTopMenusSecondItemChecksTheCodesThenPrints) {
+  waits_.clear();
+  pc::headless::QueueEachKey({keys::F(2), keys::kEnd, keys::kSpace, kMark[0], kMark[1], kMark[2], kMark[3],
+                              keys::kEsc, keys::CharKey('N'), keys::kSpace, keys::kEsc});
+  pc::headless::OnWait([this] {
+    Wait w;
+    for (int r = 1; r <= 25; ++r) {
+      w.rows.push_back(pc::headless::Row(r));
+      w.attrCol11.push_back(pc::headless::AttrAt(11, r));
+    }
+    waits_.push_back(w);
+  });
+  ASSERT_EQ(Run([] {
+              InitScreen();
+              SetColourScheme(5, 15, 11);
+              BuildPrintCharMap();
+              TopMenu();
+              RestoreScreen();
+            }, In("KELVUE")),
+            0);
+  ASSERT_GE(waits_.size(), 4u);
+  const Wait& codes = waits_[1];
+  EXPECT_TRUE(codes.Shows("  Please check the control codes that have to be sent to your printer for the"));
+  EXPECT_EQ(codes.attrCol11[0] >> 4, 0) << "the codes are checked on black";
+  EXPECT_TRUE(waits_[2].Shows(" ANY KEY TO MAKE YOUR SELECTIONS "));
+  const Wait& menu = waits_.back();
+  EXPECT_TRUE(menu.Shows("PRINT SLIDE SHOW, FORMATTED FOR 3 RING BINDER"));
+  EXPECT_EQ(menu.attrCol11[0] >> 4, 5) << "the menu is drawn again in its own scheme";
+  const std::string printed = Printed();
+  EXPECT_TRUE(printed == kSetUp + kMargin + SectionBytes({1}) + kReset);
+  EXPECT_FALSE(std::filesystem::exists(Home("KELVUE/KELSHOW.CFG")));
 }
