@@ -638,6 +638,20 @@ int Rename(std::string_view from, std::string_view to) {
   return kOk;
 }
 
+int ReplaceFile(std::string_view from, std::string_view to) {
+  detail::CheckBreak();
+  Resolved a, b;
+  if (const int err = ResolveFile(from, &a)) return err;
+  if (!a.exists) return kFileNotFound;
+  if (const int err = ResolveFile(to, &b)) return err;
+  if (a.drive != b.drive) return 17;  // cannot rename across drives
+  if (IsDirectory(a.host)) return kAccessDenied;
+  if (b.exists && (IsDirectory(b.host) || ReadOnlyPath(b.host))) return kAccessDenied;
+  if (ReadOnlyPath(ParentOf(a.host)) || ReadOnlyPath(ParentOf(b.host))) return kAccessDenied;
+  if (rename(a.host.c_str(), b.host.c_str()) != 0) return FromErrno(errno, kAccessDenied);
+  return kOk;
+}
+
 int MakeDir(std::string_view name) {
   detail::CheckBreak();
   Resolved r;

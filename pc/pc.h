@@ -184,6 +184,10 @@ int GetAttributes(std::string_view name, int* attributes);
 int SetAttributes(std::string_view name, int attributes);
 int Erase(std::string_view name);
 int Rename(std::string_view from, std::string_view to);
+// Renames `from` over an existing file `to` in one step, so `to` is at all
+// times either the old file or the new one; a missing `to` is created. A
+// read-only or directory target is refused (5).
+int ReplaceFile(std::string_view from, std::string_view to);
 int MakeDir(std::string_view name);
 int RemoveDir(std::string_view name);
 int ChangeDir(std::string_view name);  // "X:\..." changes the drive too
