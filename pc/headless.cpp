@@ -52,6 +52,11 @@ class HeadlessBackend final : public detail::Backend {
     ++s.record.printerWaits;
     if (s.onPrinterWait) s.onPrinterWait();
     if (detail::breakPending) return false;
+    // Keys typed while the printer is busy arrive meanwhile.
+    if (!s.batches.empty()) {
+      for (const uint16_t key : s.batches.front()) detail::PushKey(key);
+      s.batches.pop_front();
+    }
     pollfd p{fd, POLLOUT, 0};
     return poll(&p, 1, ms) > 0;
   }

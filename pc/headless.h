@@ -39,7 +39,7 @@ struct Record {
   int waits = 0;         // times the program waited for a key
   int presents = 0;      // times the screen would have been drawn
   long blockReads = 0;   // block reads of files
-  int printerWaits = 0;  // times the printer could not take bytes and was waited for
+  int printerWaits = 0;  // times the printer (or its program) was waited for
 };
 
 // Keys the program finds when it next waits for one: a batch arrives
@@ -54,8 +54,9 @@ void QueueInput(std::string_view bytes);
 void OnWait(std::function<void()> callback);
 // Called whenever the screen is drawn (before waits, and during long work).
 void OnPresent(std::function<void()> callback);
-// Called whenever the printer cannot take bytes and is waited for (about
-// 100 ms of real time each).
+// Called whenever the printer (or its program) cannot go on and is waited
+// for (up to 100 ms of real time each); the next batch of keys arrives then
+// too, as keys typed while the printer is busy.
 void OnPrinterWait(std::function<void()> callback);
 // A user break, as SIGINT or SIGTERM from outside.
 void SendBreak();

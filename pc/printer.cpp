@@ -23,7 +23,7 @@ constexpr size_t kPrinterBuffer = 1 << 16;
 constexpr int kPrinterWaitMs = 100;  // the screen and keyboard are looked at this often
 constexpr int kChildWaitMs = 10;
 constexpr int kWritesPerClockCheck = 64;
-constexpr int kReapGraceMs = 2000;
+constexpr int kReapGraceMs = 1000;
 constexpr uint16_t kCtrlCCharacter = 3;  // the low byte of Ctrl-C's key word
 
 // An entry that is a program: an executable regular file that starts as a
@@ -110,11 +110,11 @@ void TakeCtrlC() {
 // One wait on the printer (fd < 0: on the printer program's end) with the
 // screen shown and the keyboard watched. A break ends the program with 255;
 // while the program is already ending it gives the printout up instead
-// (false). True when `fd` can be written.
+// (false). True: try again.
 bool AwaitPrinter(int fd, int ms) {
   auto& m = M();
   m.backend->Present();
-  const bool ready = m.backend->WaitWritable(fd, ms);
+  m.backend->WaitWritable(fd, ms);
   TakeCtrlC();
   if (m.backend->HungUp()) detail::breakPending = true;
   if (detail::breakPending) {
@@ -123,7 +123,7 @@ bool AwaitPrinter(int fd, int ms) {
     detail::breakPending = false;
     return false;
   }
-  return ready;
+  return true;
 }
 
 // Waits for the printer program to end: true when it ended well.
@@ -151,20 +151,23 @@ void detail::AbandonPrintout() {
   m.printerFd = -1;
 }
 
-// The printer program of a printout that was given up: it has its end of
-// file; if it does not end by itself it is stopped.
+// The printer program of a printout that was given up has its end of file;
+// if it does not end by itself soon it is stopped.
 void detail::ReapPrinterProgram() {
   auto& m = M();
   if (m.printerChild <= 0) return;
   const pid_t pid = m.printerChild;
   m.printerChild = -1;
-  int status = 0;
-  for (int waited = 0; waited < kReapGraceMs; waited += kChildWaitMs) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done != 0 && !(done < 0 && errno == EINTR)) return;
-    usleep(kChildWaitMs * 1000);
+  for (const int sig : {SIGTERM, SIGKILL}) {
+    for (int waited = 0; waited < kReapGraceMs; waited += kChildWaitMs) {
+      int status = 0;
+      const pid_t done = waitpid(pid, &status, WNOHANG);
+      if (done != 0 && !(done < 0 && errno == EINTR)) return;
+      usleep(kChildWaitMs * 1000);
+    }
+    kill(pid, sig);
   }
-  kill(pid, SIGKILL);
+  int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
 }
