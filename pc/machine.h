@@ -133,8 +133,8 @@ void CheckBreak();
 void PushKey(uint16_t key);
 void FlushPrinterBeforeWait();
 // Long work shows its screen: called by file and printer operations; draws
-// the visible page when 100 ms have passed since it last did.
-void Working();
+// the visible page when 100 ms have passed since it last did (true then).
+bool Working();
 // Ends a printout that will not be finished (a break, the program's end):
 // what the printer has not taken is dropped and the entry closed.
 void AbandonPrintout();

@@ -227,10 +227,12 @@ int PrinterWrite(std::string_view bytes) {
   detail::CheckBreak();
   if (++m.printerCalls >= kWritesPerClockCheck) {
     m.printerCalls = 0;
-    detail::Working();
-    m.backend->PollKeys();
-    TakeCtrlC();
-    detail::CheckBreak();
+    // With the screen, the keyboard is looked at for Ctrl-C.
+    if (detail::Working()) {
+      m.backend->PollKeys();
+      TakeCtrlC();
+      detail::CheckBreak();
+    }
   }
   if (m.printerFailed) return PrinterFlush();
   if (m.printerFd < 0 && !OpenPrinter()) return kDeviceWriteFault;

@@ -21,14 +21,15 @@ Machine& M() {
 
 constexpr int64_t kFreshMs = 100;
 
-void Working() {
+bool Working() {
   auto& m = M();
-  if (!m.backend) return;
+  if (!m.backend) return false;
   const int64_t now = m.backend->OperationClock();
   if (m.lastFreshMs < 0) m.lastFreshMs = now;
-  if (now - m.lastFreshMs < kFreshMs) return;
+  if (now - m.lastFreshMs < kFreshMs) return false;
   m.lastFreshMs = now;
   m.backend->Present();
+  return true;
 }
 
 void CheckBreak() {
