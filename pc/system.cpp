@@ -76,6 +76,7 @@ void Boot(std::unique_ptr<Backend> backend, int startMode, std::vector<std::stri
   breakPending = false;
   signal(SIGPIPE, SIG_IGN);  // a printer pipe whose reader has gone is a write error
   signal(SIGXFSZ, SIG_IGN);  // over the file-size limit is a write error, never the end
+  signal(SIGCHLD, SIG_DFL);  // children are waited for, even when SIGCHLD came ignored
   LoadDriveMap();
   char cwd[4096];
   if (!hostCwd.empty()) SetCurrentFromHost(hostCwd);
