@@ -2,6 +2,7 @@
 // files over 4 GiB, read errors, printers that are moved, stall, fail or are
 // programs, and long work that must keep its screen on the terminal.
 #include <fcntl.h>
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -341,6 +342,9 @@ TEST_F(HostileTest, PrinterProgramTakesEachPrintoutOnItsInput) {
       {"fails after reading", "cat >>" + log + "; exit 3", 160, "job 1\fjob 2\f"},
       {"killed", "kill -9 $$", 160, ""},
   };
+  // Started by a parent that ignores SIGCHLD, the program still sees its
+  // printer program's status.
+  signal(SIGCHLD, SIG_IGN);
   for (const auto& c : cases) {
     std::filesystem::remove(log);
     WriteFile(log, "");
