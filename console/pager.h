@@ -12,7 +12,7 @@ enum BlockState : uint8_t {
 };
 
 struct BlockRecord {
-  uint32_t StartOffset;
+  int64_t StartOffset;  // 64-bit: documents may pass 4 GiB
   uint16_t CoveredLength;  // bytes of the block's complete pages
   BlockState State;
   BlockRecord* Next;
