@@ -1,5 +1,6 @@
 #include "console/pager.h"
 
+#include <algorithm>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,8 +26,20 @@ constexpr uint8_t kCr = 13, kLf = 10, kBs = 8, kBel = 7;
 constexpr const char* kHelpLine1 = " PgDn or + (Plus) or Enter = Next Screen     PgUp or - (Minus) = Prior Screen ";
 constexpr const char* kHelpLine2 = " Home = Return to Start of File     End = Jump to End of File      Esc = QUIT ";
 
+// Block records come from the heap in groups that double up to 2048
+// records: a document of gigabytes has a record for every one of its
+// hundred thousand blocks, and each costs its bytes and no more.
+struct BlockGroup {
+  BlockGroup* Previous;
+  uint32_t Capacity;
+  uint32_t Used;
+};
+constexpr uint32_t kFirstGroup = 8, kLargestGroup = 2048;
+static_assert(sizeof(BlockGroup) % alignof(BlockRecord) == 0, "records follow the group header");
+
 struct Pager {
   pc::File file;
+  BlockGroup* group = nullptr;  // the newest group
   uint8_t* buffer = nullptr;
   size_t bytesRead = 0;
   BlockRecord* firstBlock = nullptr;
@@ -39,8 +52,16 @@ struct Pager {
 
 Pager P;
 
+BlockRecord* RecordsOf(BlockGroup* g) { return reinterpret_cast<BlockRecord*>(g + 1); }
+
 BlockRecord* NewBlock(int64_t start) {
-  auto* b = static_cast<BlockRecord*>(pc::GetMem(sizeof(BlockRecord)));
+  if (!P.group || P.group->Used == P.group->Capacity) {
+    const uint32_t capacity = P.group ? std::min(2 * P.group->Capacity, kLargestGroup) : kFirstGroup;
+    auto* g = static_cast<BlockGroup*>(pc::GetMem(sizeof(BlockGroup) + capacity * sizeof(BlockRecord)));
+    *g = {P.group, capacity, 0};
+    P.group = g;
+  }
+  BlockRecord* b = &RecordsOf(P.group)[P.group->Used++];
   *b = {start, 0, MoreFollows, nullptr, P.lastBlock};
   if (P.lastBlock) P.lastBlock->Next = b;
   else P.firstBlock = b;
@@ -206,7 +227,7 @@ void DropEmptyLastBlock() {
   BlockRecord* empty = P.lastBlock;
   P.lastBlock = empty->Previous;
   P.lastBlock->Next = nullptr;
-  pc::FreeMem(empty);
+  if (empty == &RecordsOf(P.group)[P.group->Used - 1]) --P.group->Used;
   P.block = P.lastBlock;
   LoadBlock();
   P.block->State = LastBlock;
@@ -361,10 +382,10 @@ void ShowTextFile(std::string_view name) {
   SetColourScheme(background, secondary, primary);
 
   ReleasePages();
-  for (BlockRecord* b = P.firstBlock; b;) {
-    BlockRecord* next = b->Next;
-    pc::FreeMem(b);
-    b = next;
+  for (BlockGroup* g = P.group; g;) {
+    BlockGroup* previous = g->Previous;
+    pc::FreeMem(g);
+    g = previous;
   }
   pc::FreeMem(P.buffer);
   pc::Check(pc::Close(P.file));
