@@ -10,6 +10,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/text.h"
+#include "pc/keys.h"
 #include "pc/pc.h"
 
 namespace {
@@ -340,14 +341,31 @@ void ShowPage() {
   if (P.page) pc::Write({reinterpret_cast<const char*>(P.buffer) + P.page->First - 1, P.page->Length});
 }
 
+constexpr int16_t ScanOf(uint16_t key) { return static_cast<int16_t>(key >> 8); }
+constexpr int16_t CharOf(uint16_t key) { return static_cast<int16_t>(key & 0xFF); }
+
+struct PagerKey {
+  bool extended;
+  int16_t code;
+  void (*move)();
+};
+// With Num Lock on, 7, 1, 9 and 3 sit on Home, End, PgUp and PgDn.
+const PagerKey kPagerKeys[] = {
+    {true, ScanOf(pc::keys::kPgDn), NextPage},  {false, '+', NextPage},
+    {false, CharOf(pc::keys::kEnter), NextPage}, {false, '3', NextPage},
+    {true, ScanOf(pc::keys::kPgUp), PriorPage}, {false, '-', PriorPage},
+    {false, '9', PriorPage},                    {true, ScanOf(pc::keys::kHome), FirstPage},
+    {false, '7', FirstPage},                    {true, ScanOf(pc::keys::kEnd), LastPage},
+    {false, '1', LastPage},
+};
+
 void HandleKey() {
-  const bool ext = ExtendedKey;
-  const int code = LastKey;
-  if ((ext && code == 81) || (!ext && (code == 43 || code == 13 || code == 51))) NextPage();
-  else if ((ext && code == 73) || (!ext && (code == 45 || code == 57))) PriorPage();
-  else if ((ext && code == 71) || (!ext && code == 55)) FirstPage();
-  else if ((ext && code == 79) || (!ext && code == 49)) LastPage();
-  else Buzz();
+  for (const PagerKey& k : kPagerKeys)
+    if (k.extended == ExtendedKey && k.code == LastKey) {
+      k.move();
+      return;
+    }
+  Buzz();
 }
 
 }  // namespace
@@ -375,7 +393,7 @@ void ShowTextFile(std::string_view name) {
     for (;;) {
       ShowPage();
       LastKey = ReadKeyCode(ExtendedKey);
-      if (!ExtendedKey && LastKey == 27) break;
+      if (!ExtendedKey && LastKey == CharOf(pc::keys::kEsc)) break;
       HandleKey();
     }
   }
