@@ -28,8 +28,8 @@ constexpr const char* kHelpLine1 = " PgDn or + (Plus) or Enter = Next Screen    
 constexpr const char* kHelpLine2 = " Home = Return to Start of File     End = Jump to End of File      Esc = QUIT ";
 
 // Block records come from the heap in groups that double up to 2048
-// records: a document of gigabytes has a record for every one of its
-// hundred thousand blocks, and each costs its bytes and no more.
+// records, so that the hundred thousand records of a document of gigabytes
+// cost their own bytes and little more.
 struct BlockGroup {
   BlockGroup* Previous;
   uint32_t Capacity;
