@@ -24,6 +24,8 @@ namespace {
 
 constexpr const char* kAttrName = "user.DOSATTRIB";
 
+static_assert(sizeof(off_t) == 8, "file positions and sizes are 64-bit");
+
 int FromErrno(int err, int fallback) {
   switch (err) {
     case ENOENT: return kFileNotFound;
@@ -193,9 +195,11 @@ void CloseQuietly(File& f) {
   f.canRead = f.canWrite = false;
   f.bufferPos = f.bufferEnd = 0;
   f.atEnd = false;
+  f.error = kOk;
 }
 
 int FlushText(File& f) {
+  detail::Working();
   size_t done = 0;
   while (done < f.bufferEnd) {
     const ssize_t n = write(f.fd, TextBuffer(f) + done, f.bufferEnd - done);
@@ -210,16 +214,32 @@ int FlushText(File& f) {
   return kOk;
 }
 
+// Opens `host` without blocking and keeps it only if it is a regular file:
+// a FIFO, device or socket where a file is expected is refused (5), as a
+// directory is, also when it was put there after the name was looked up.
+int OpenRegular(const std::string& host, int flags, mode_t mode, int fallback) {
+  const int fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) return errno == ENXIO ? -kAccessDenied : -FromErrno(errno, fallback);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -kAccessDenied;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 int OpenExisting(File& f, int flags) {
+  detail::Working();
   Resolved r;
   if (const int err = ResolveFile(f.name, &r)) return err;
   if (!r.exists) return kFileNotFound;
   struct stat st;
   if (stat(r.host.c_str(), &st) != 0) return FromErrno(errno, kFileNotFound);
-  if (S_ISDIR(st.st_mode)) return kAccessDenied;
+  if (!S_ISREG(st.st_mode)) return kAccessDenied;
   if ((flags & O_ACCMODE) != O_RDONLY && ReadOnlyMode(st.st_mode)) return kAccessDenied;
-  const int fd = open(r.host.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return FromErrno(errno, kFileNotFound);
+  const int fd = OpenRegular(r.host, flags, 0, kFileNotFound);
+  if (fd < 0) return -fd;
   f.fd = fd;
   f.canRead = (flags & O_ACCMODE) != O_WRONLY;
   f.canWrite = (flags & O_ACCMODE) != O_RDONLY;
@@ -227,15 +247,24 @@ int OpenExisting(File& f, int flags) {
 }
 
 int CreateFile(File& f, int flags) {
+  detail::Working();
   Resolved r;
   if (const int err = ResolveFile(f.name, &r)) return err;
   if (r.exists) {
-    if (IsDirectory(r.host) || ReadOnlyPath(r.host)) return kAccessDenied;
+    struct stat st;
+    if (stat(r.host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kAccessDenied;
+    if (ReadOnlyPath(r.host)) return kAccessDenied;
   } else if (ReadOnlyPath(ParentOf(r.host))) {
     return kAccessDenied;
   }
-  const int fd = open(r.host.c_str(), flags | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return FromErrno(errno, kPathNotFound);
+  // Emptied only once it is known to be a regular file.
+  const int fd = OpenRegular(r.host, flags | O_CREAT, 0666, kPathNotFound);
+  if (fd < 0) return -fd;
+  if (ftruncate(fd, 0) != 0) {
+    const int err = FromErrno(errno, kAccessDenied);
+    close(fd);
+    return err;
+  }
   f.fd = fd;
   f.canRead = (flags & O_ACCMODE) != O_WRONLY;
   f.canWrite = true;
@@ -248,11 +277,13 @@ void StartText(File& f, size_t bufferSize) {
   if (!f.userBuffer) f.buffer.assign(std::max<size_t>(bufferSize, 16), 0);
   f.bufferPos = f.bufferEnd = 0;
   f.atEnd = false;
+  f.error = kOk;
 }
 
 // Text input: makes sure a byte is buffered. False at the physical end.
 bool FillText(File& f, int* err) {
   if (f.bufferPos < f.bufferEnd) return true;
+  detail::Working();
   for (;;) {
     const ssize_t n = read(f.fd, TextBuffer(f), TextBufferSize(f));
     if (n < 0 && errno == EINTR) continue;
@@ -408,6 +439,13 @@ int ReadLineFrom(File& f, std::string* line, size_t max) {
   line->clear();
   if (f.fd < 0) return kFileNotOpen;
   if (!f.text || !f.canRead) return kFileNotOpenForInput;
+  if (f.error != kOk) {
+    // Found by Eof: reported once, then the text has ended.
+    const int err = f.error;
+    f.error = kOk;
+    f.atEnd = true;
+    return err;
+  }
   if (f.atEnd) return kOk;
   int err = kOk;
   for (;;) {
@@ -442,10 +480,16 @@ bool Eof(File& f) {
     struct stat st;
     return fstat(f.fd, &st) != 0 || pos >= st.st_size;
   }
+  if (f.error != kOk) return false;
   if (f.atEnd) return true;
   if (!f.canRead) return true;
   int err = kOk;
   if (!FillText(f, &err)) {
+    // A read error is not the end: it is kept for the next read to report.
+    if (err != kOk) {
+      f.error = err;
+      return false;
+    }
     f.atEnd = true;
     return true;
   }
@@ -476,6 +520,7 @@ int WriteLineTo(File& f, std::string_view text) {
 
 int BlockRead(File& f, void* buffer, size_t count, size_t* done) {
   detail::CheckBreak();
+  detail::Working();
   ++M().blockReads;
   if (done) *done = 0;
   if (f.fd < 0) return kFileNotOpen;
@@ -501,6 +546,7 @@ int BlockRead(File& f, void* buffer, size_t count, size_t* done) {
 
 int BlockWrite(File& f, const void* buffer, size_t count, size_t* done) {
   detail::CheckBreak();
+  detail::Working();
   if (done) *done = 0;
   if (f.fd < 0) return kFileNotOpen;
   if (!f.canWrite) return kFileNotOpenForOutput;
@@ -526,15 +572,16 @@ int BlockWrite(File& f, const void* buffer, size_t count, size_t* done) {
 
 int Seek(File& f, int64_t record) {
   if (f.fd < 0) return kFileNotOpen;
-  if (record < 0) return kDiskReadError;
-  if (lseek(f.fd, static_cast<off_t>(record * static_cast<int64_t>(f.recordSize)), SEEK_SET) < 0)
-    return kDiskReadError;
+  const auto size = static_cast<int64_t>(f.recordSize);
+  if (record < 0 || record > INT64_MAX / size) return kDiskReadError;
+  if (lseek(f.fd, static_cast<off_t>(record * size), SEEK_SET) < 0) return kDiskReadError;
   return kOk;
 }
 
 int FilePos(File& f, int64_t* record) {
   if (f.fd < 0) return kFileNotOpen;
   const off_t pos = lseek(f.fd, 0, SEEK_CUR);
+  if (pos < 0) return kDiskReadError;
   *record = pos / static_cast<off_t>(f.recordSize);
   return kOk;
 }
@@ -633,6 +680,20 @@ int Rename(std::string_view from, std::string_view to) {
   if (const int err = ResolveFile(to, &b)) return err;
   if (a.drive != b.drive) return 17;  // cannot rename across drives
   if (b.exists && !SameNameIgnoringCase(a.host, b.host)) return kAccessDenied;
+  if (ReadOnlyPath(ParentOf(a.host)) || ReadOnlyPath(ParentOf(b.host))) return kAccessDenied;
+  if (rename(a.host.c_str(), b.host.c_str()) != 0) return FromErrno(errno, kAccessDenied);
+  return kOk;
+}
+
+int ReplaceFile(std::string_view from, std::string_view to) {
+  detail::CheckBreak();
+  Resolved a, b;
+  if (const int err = ResolveFile(from, &a)) return err;
+  if (!a.exists) return kFileNotFound;
+  if (const int err = ResolveFile(to, &b)) return err;
+  if (a.drive != b.drive) return 17;  // cannot rename across drives
+  if (IsDirectory(a.host)) return kAccessDenied;
+  if (b.exists && (IsDirectory(b.host) || ReadOnlyPath(b.host))) return kAccessDenied;
   if (ReadOnlyPath(ParentOf(a.host)) || ReadOnlyPath(ParentOf(b.host))) return kAccessDenied;
   if (rename(a.host.c_str(), b.host.c_str()) != 0) return FromErrno(errno, kAccessDenied);
   return kOk;

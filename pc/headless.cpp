@@ -1,6 +1,7 @@
 #include "pc/headless.h"
 
 #include <deque>
+#include <poll.h>
 
 #include "pc/cp437.h"
 #include "pc/keydecode.h"
@@ -15,6 +16,8 @@ using detail::M;
 struct Script {
   std::deque<std::vector<uint16_t>> batches;
   std::function<void()> onWait;
+  std::function<void()> onPresent;
+  std::function<void()> onPrinterWait;
   Record record;
   Setup setup;
 };
@@ -26,7 +29,10 @@ Script& S() {
 
 class HeadlessBackend final : public detail::Backend {
  public:
-  void Present() override { ++S().record.presents; }
+  void Present() override {
+    ++S().record.presents;
+    if (S().onPresent) S().onPresent();
+  }
 
   bool WaitForKeys() override {
     auto& s = S();
@@ -40,6 +46,25 @@ class HeadlessBackend final : public detail::Backend {
   }
 
   void PollKeys() override {}
+
+  bool WaitWritable(int fd, int ms) override {
+    auto& s = S();
+    ++s.record.printerWaits;
+    if (s.onPrinterWait) s.onPrinterWait();
+    if (detail::breakPending) return false;
+    // Keys typed while the printer is busy arrive meanwhile.
+    if (!s.batches.empty()) {
+      for (const uint16_t key : s.batches.front()) detail::PushKey(key);
+      s.batches.pop_front();
+    }
+    pollfd p{fd, POLLOUT, 0};
+    return poll(&p, 1, ms) > 0;
+  }
+
+  int64_t OperationClock() override {
+    S().record.clockMs += S().setup.operationMs;
+    return S().record.clockMs;
+  }
   void Bell() override { ++S().record.bells; }
 
   void Tone(int hz) override {
@@ -87,11 +112,15 @@ void QueueInput(std::string_view bytes) {
 }
 
 void OnWait(std::function<void()> callback) { S().onWait = std::move(callback); }
+void OnPresent(std::function<void()> callback) { S().onPresent = std::move(callback); }
+void OnPrinterWait(std::function<void()> callback) { S().onPrinterWait = std::move(callback); }
 void SendBreak() { detail::breakPending = true; }
 
 void ClearInput() {
   S().batches.clear();
   S().onWait = nullptr;
+  S().onPresent = nullptr;
+  S().onPrinterWait = nullptr;
 }
 
 namespace {

@@ -21,6 +21,9 @@ struct Setup {
   DateTime clock{1990, 3, 14, 9, 30, 0, 0};  // where the virtual clock starts
   std::string hostCwd;                         // the host directory to start in
   std::map<char, int64_t> freeSpace;           // pretended free bytes per drive
+  // Virtual time each file or printer operation takes, so that long work
+  // can be seen to show its screen (0: operations take no time).
+  long operationMs = 0;
 };
 
 struct ToneEvent {
@@ -36,6 +39,7 @@ struct Record {
   int waits = 0;         // times the program waited for a key
   int presents = 0;      // times the screen would have been drawn
   long blockReads = 0;   // block reads of files
+  int printerWaits = 0;  // times the printer (or its program) was waited for
 };
 
 // Keys the program finds when it next waits for one: a batch arrives
@@ -48,9 +52,15 @@ void QueueInput(std::string_view bytes);
 // Called whenever the program waits for a key, before the next batch is
 // handed over (it may look at the screen, queue keys or send a break).
 void OnWait(std::function<void()> callback);
+// Called whenever the screen is drawn (before waits, and during long work).
+void OnPresent(std::function<void()> callback);
+// Called whenever the printer (or its program) cannot go on and is waited
+// for (up to 100 ms of real time each); the next batch of keys arrives then
+// too, as keys typed while the printer is busy.
+void OnPrinterWait(std::function<void()> callback);
 // A user break, as SIGINT or SIGTERM from outside.
 void SendBreak();
-// Drops queued keys and the wait callback.
+// Drops queued keys and the callbacks.
 void ClearInput();
 
 // Runs `program` on a fresh machine; returns its exit code. The video

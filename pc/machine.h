@@ -25,6 +25,16 @@ struct Backend {
   virtual bool WaitForKeys() = 0;
   // Moves keys that already arrived into the buffer, without waiting.
   virtual void PollKeys() = 0;
+  // Waits up to `ms` for `fd` to take bytes (fd < 0: only waits), returning
+  // early when keys (moved into the buffer) or a signal arrive. True when
+  // `fd` is writable or has failed, so that a write will not block.
+  virtual bool WaitWritable(int fd, int ms) = 0;
+  // The terminal has hung up (SIGHUP).
+  virtual bool HungUp() { return false; }
+  // Milliseconds on a steady clock, asked by file and printer operations to
+  // keep the screen fresh during long work (headless: each asking is an
+  // operation that costs virtual time).
+  virtual int64_t OperationClock() = 0;
   virtual void Bell() = 0;
   virtual void Tone(int hz) = 0;
   virtual void ToneOff() = 0;
@@ -89,8 +99,12 @@ struct Machine {
   int currentDrive = 2;  // C:
   std::string printerPath;
   int printerFd = -1;
+  int printerChild = -1;  // pid of the lpt1 program of this printout
   std::string printerBuffer;
   bool printerFailed = false;
+  int printerCalls = 0;   // printer writes since the clock was last asked
+
+  int64_t lastFreshMs = -1;  // when long work last showed the screen (-1: not yet)
 
   size_t heapLimit = 64u << 20;
   size_t heapUsed = 0;
@@ -118,6 +132,14 @@ void CheckBreak();
 
 void PushKey(uint16_t key);
 void FlushPrinterBeforeWait();
+// Long work shows its screen: called by file and printer operations; draws
+// the visible page when 100 ms have passed since it last did (true then).
+bool Working();
+// Ends a printout that will not be finished (a break, the program's end):
+// what the printer has not taken is dropped and the entry closed.
+void AbandonPrintout();
+// Waits (briefly) for the lpt1 program of an abandoned printout to end.
+void ReapPrinterProgram();
 // Reads the drive map from ~/.dosdevices (home from $HOME).
 void LoadDriveMap();
 // Makes the drive holding `hostDir` current, with `hostDir` its directory.

@@ -107,11 +107,16 @@ Date GetDate();
 Time GetTime();
 
 // ---------------------------------------------------------------------------
-// The first parallel printer: raw bytes, in order.
+// The first parallel printer: raw bytes, in order, to the lpt1 entry (a
+// file, device or FIFO, appended; or a program, started for each printout
+// with the printout on its standard input). The first write of a printout
+// opens the entry. A printer that cannot take the bytes is waited for with
+// the keyboard watched: Ctrl-C, SIGTERM or SIGHUP end the program with 255.
 int PrinterWrite(std::string_view bytes);  // 0 or 160
 int PrinterFlush();                        // 0 or 160
 // Ends the printout: flushes and closes the lpt1 entry, so the next printout
-// reaches the entry as it is then. 0 or 160.
+// reaches the entry as it is then; a printer program is waited for, and its
+// failure (non-zero exit, a signal) is 160. 0 or 160.
 int PrinterClose();
 
 // ---------------------------------------------------------------------------
@@ -148,12 +153,16 @@ struct File {
   size_t userBufferSize = 0;
   size_t bufferPos = 0, bufferEnd = 0;
   bool atEnd = false;  // text: Ctrl-Z or the physical end seen
+  int error = kOk;     // text: a read error Eof found, for the next read
 };
 
 void Assign(File& f, std::string_view name);
 // A text file's buffer from the program's own memory, used from the next
 // open on (as long as the file stays open the memory must stay).
 void SetTextBuffer(File& f, void* buffer, size_t size);
+// Files open only when they are regular files: a FIFO, device, socket or
+// directory is refused (5) at once, never waited on. Positions and sizes are
+// 64-bit.
 // Opens an existing file in the default open mode, records of `recordSize`.
 int Reset(File& f, size_t recordSize);
 // Creates (or empties) a file, read and write, records of `recordSize`.
@@ -166,6 +175,8 @@ int AppendText(File& f, size_t bufferSize = 128);
 // belongs to the line end, Ctrl-Z ends the text. Of a longer line the first
 // `max` characters are kept and the rest is skipped.
 int ReadLineFrom(File& f, std::string* line, size_t max);
+// True at the end of the text. A read error found on the way is not an end:
+// Eof answers false and the next ReadLineFrom reports it (100).
 bool Eof(File& f);
 int WriteTo(File& f, std::string_view text);
 int WriteLineTo(File& f, std::string_view text);
@@ -184,6 +195,10 @@ int GetAttributes(std::string_view name, int* attributes);
 int SetAttributes(std::string_view name, int attributes);
 int Erase(std::string_view name);
 int Rename(std::string_view from, std::string_view to);
+// Renames `from` over an existing file `to` in one step, so `to` is at all
+// times either the old file or the new one; a missing `to` is created. A
+// read-only or directory target is refused (5).
+int ReplaceFile(std::string_view from, std::string_view to);
 int MakeDir(std::string_view name);
 int RemoveDir(std::string_view name);
 int ChangeDir(std::string_view name);  // "X:\..." changes the drive too

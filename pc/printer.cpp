@@ -1,10 +1,17 @@
 // The first parallel printer: the lpt1 entry of the drive map, written in
-// raw bytes and appended.
+// raw bytes and appended, or a program that takes each printout on its
+// standard input.
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "pc/machine.h"
+
+extern char** environ;
 
 namespace pc {
 
@@ -13,19 +20,157 @@ using detail::M;
 namespace {
 
 constexpr size_t kPrinterBuffer = 1 << 16;
+constexpr int kPrinterWaitMs = 100;  // the screen and keyboard are looked at this often
+constexpr int kChildWaitMs = 10;
+constexpr int kWritesPerClockCheck = 64;
+constexpr int kReapGraceMs = 1000;
+constexpr uint16_t kCtrlCCharacter = 3;  // the low byte of Ctrl-C's key word
+
+// An entry that is a program: an executable regular file that starts as a
+// script or an ELF binary does. A capture file on a file system that marks
+// every file executable stays a file.
+bool IsPrinterProgram(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0) return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  char magic[4] = {};
+  const ssize_t n = read(fd, magic, sizeof magic);
+  close(fd);
+  return (n >= 2 && magic[0] == '#' && magic[1] == '!') ||
+         (n == 4 && magic[0] == 0x7F && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F');
+}
+
+// Starts the lpt1 program with a pipe on its standard input (no shell); its
+// own output goes nowhere, so the screen stays whole. The write end of the
+// pipe, or -1.
+int StartPrinterProgram(const std::string& path) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  std::string program = path;
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = -1;
+  const int err = posix_spawn(&pid, path.c_str(), &actions, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[0]);
+  if (err != 0) {
+    close(fds[1]);
+    return -1;
+  }
+  M().printerChild = pid;
+  return fds[1];
+}
 
 bool OpenPrinter() {
   auto& m = M();
   if (m.printerFd >= 0) return true;
-  // Non-blocking open: a FIFO nobody reads is a printer that is off line.
-  const int fd = open(m.printerPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  int fd = -1;
+  if (IsPrinterProgram(m.printerPath)) {
+    fd = StartPrinterProgram(m.printerPath);
+  } else {
+    // Non-blocking open: a FIFO nobody reads is a printer that is off line.
+    fd = open(m.printerPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  }
   if (fd < 0) return false;
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Writes stay non-blocking: a printer that does not take bytes is waited
+  // for with the keyboard and the signals watched.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   m.printerFd = fd;
   return true;
 }
 
+// Ctrl-C typed at the keyboard stops the printout, as DOS checks for it on
+// printer output: it is taken out of the type-ahead buffer as a break.
+void TakeCtrlC() {
+  auto& keys = M().keys;
+  for (auto it = keys.begin(); it != keys.end();) {
+    if ((*it & 0xFF) == kCtrlCCharacter) {
+      it = keys.erase(it);
+      detail::breakPending = true;
+    } else {
+      ++it;
+    }
+  }
+}
+
+// One wait on the printer (fd < 0: on the printer program's end) with the
+// screen shown and the keyboard watched. A break ends the program with 255;
+// while the program is already ending it gives the printout up instead
+// (false). True: try again.
+bool AwaitPrinter(int fd, int ms) {
+  auto& m = M();
+  m.backend->Present();
+  m.backend->WaitWritable(fd, ms);
+  TakeCtrlC();
+  if (m.backend->HungUp()) detail::breakPending = true;
+  if (detail::breakPending) {
+    detail::AbandonPrintout();
+    if (!m.terminating) detail::CheckBreak();
+    detail::breakPending = false;
+    return false;
+  }
+  return true;
+}
+
+// Waits for the printer program to end: true when it ended well.
+bool AwaitPrinterProgram() {
+  auto& m = M();
+  while (m.printerChild > 0) {
+    int status = 0;
+    const pid_t done = waitpid(m.printerChild, &status, WNOHANG);
+    if (done == m.printerChild || (done < 0 && errno != EINTR)) {
+      m.printerChild = -1;
+      return done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    if (done == 0 && !AwaitPrinter(-1, kChildWaitMs)) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+void detail::AbandonPrintout() {
+  auto& m = M();
+  m.printerBuffer.clear();
+  m.printerFailed = false;
+  if (m.printerFd >= 0) close(m.printerFd);
+  m.printerFd = -1;
+}
+
+// The printer program of a printout that was given up has its end of file;
+// if it does not end by itself soon it is stopped.
+void detail::ReapPrinterProgram() {
+  auto& m = M();
+  if (m.printerChild <= 0) return;
+  const pid_t pid = m.printerChild;
+  m.printerChild = -1;
+  for (const int sig : {SIGTERM, SIGKILL}) {
+    for (int waited = 0; waited < kReapGraceMs; waited += kChildWaitMs) {
+      int status = 0;
+      const pid_t done = waitpid(pid, &status, WNOHANG);
+      if (done != 0 && !(done < 0 && errno == EINTR)) return;
+      usleep(kChildWaitMs * 1000);
+    }
+    kill(pid, sig);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
 
 int PrinterFlush() {
   auto& m = M();
@@ -35,6 +180,7 @@ int PrinterFlush() {
     return kDeviceWriteFault;
   }
   if (m.printerBuffer.empty()) return kOk;
+  detail::Working();
   std::string& buf = m.printerBuffer;
   size_t done = 0;
   int result = kOk;
@@ -43,12 +189,18 @@ int PrinterFlush() {
   } else {
     while (done < buf.size()) {
       const ssize_t n = write(m.printerFd, buf.data() + done, buf.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        result = kDeviceWriteFault;
-        break;
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+        continue;
       }
-      done += static_cast<size_t>(n);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (!AwaitPrinter(m.printerFd, kPrinterWaitMs)) return kDeviceWriteFault;
+        continue;
+      }
+      // Off line, paper out, disk full or over the file-size limit.
+      result = kDeviceWriteFault;
+      break;
     }
   }
   // What the printer did not take is lost, as paper in a printer switched off.
@@ -58,12 +210,10 @@ int PrinterFlush() {
 
 int PrinterClose() {
   auto& m = M();
-  const int result = PrinterFlush();
-  if (m.printerFd >= 0 && close(m.printerFd) != 0 && result == kOk) {
-    m.printerFd = -1;
-    return kDeviceWriteFault;
-  }
+  int result = PrinterFlush();
+  if (m.printerFd >= 0 && close(m.printerFd) != 0) result = kDeviceWriteFault;
   m.printerFd = -1;
+  if (m.printerChild > 0 && !AwaitPrinterProgram()) result = kDeviceWriteFault;
   return result;
 }
 
@@ -75,6 +225,15 @@ void detail::FlushPrinterBeforeWait() {
 int PrinterWrite(std::string_view bytes) {
   auto& m = M();
   detail::CheckBreak();
+  if (++m.printerCalls >= kWritesPerClockCheck) {
+    m.printerCalls = 0;
+    // With the screen, the keyboard is looked at for Ctrl-C.
+    if (detail::Working()) {
+      m.backend->PollKeys();
+      TakeCtrlC();
+      detail::CheckBreak();
+    }
+  }
   if (m.printerFailed) return PrinterFlush();
   if (m.printerFd < 0 && !OpenPrinter()) return kDeviceWriteFault;
   m.printerBuffer.append(bytes);

@@ -19,6 +19,19 @@ Machine& M() {
   return machine;
 }
 
+constexpr int64_t kFreshMs = 100;
+
+bool Working() {
+  auto& m = M();
+  if (!m.backend) return false;
+  const int64_t now = m.backend->OperationClock();
+  if (m.lastFreshMs < 0) m.lastFreshMs = now;
+  if (now - m.lastFreshMs < kFreshMs) return false;
+  m.lastFreshMs = now;
+  m.backend->Present();
+  return true;
+}
+
 void CheckBreak() {
   if (M().terminating) return;
   if (breakPending.exchange(false)) Halt(kUserBreak);
@@ -56,10 +69,14 @@ void Boot(std::unique_ptr<Backend> backend, int startMode, std::vector<std::stri
   m.currentDrive = 2;
   m.printerBuffer.clear();
   m.printerFailed = false;
+  m.printerCalls = 0;
+  m.lastFreshMs = -1;
   m.heapLimit = heapLimit;
   m.heapUsed = 0;
   breakPending = false;
   signal(SIGPIPE, SIG_IGN);  // a printer pipe whose reader has gone is a write error
+  signal(SIGXFSZ, SIG_IGN);  // over the file-size limit is a write error, never the end
+  signal(SIGCHLD, SIG_DFL);  // children are waited for, even when SIGCHLD came ignored
   LoadDriveMap();
   char cwd[4096];
   if (!hostCwd.empty()) SetCurrentFromHost(hostCwd);
@@ -90,7 +107,7 @@ int RunProgram(void (*program)()) {
                   m.locOffset);
     WriteLn(report);
   }
-  PrinterFlush();
+  PrinterClose();  // a printout left open ends with the program
   m.backend->Present();
   return m.exitCode;
 }
@@ -100,9 +117,8 @@ void Shutdown() {
   for (auto& [block, info] : m.heap) std::free(block);
   m.heap.clear();
   m.heapUsed = 0;
-  if (m.printerFd >= 0) close(m.printerFd);
-  m.printerFd = -1;
-  m.printerBuffer.clear();
+  AbandonPrintout();
+  ReapPrinterProgram();
   m.backend.reset();
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
+#include <utility>
+#include <vector>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -28,7 +30,7 @@ constexpr int kEscapeWaitMs = 25;
 
 // Signal handlers only raise flags and wake the wait through this pipe.
 int gWakePipe[2] = {-1, -1};
-volatile sig_atomic_t gResized = 0, gHangUp = 0, gContinued = 0;
+volatile sig_atomic_t gResized = 0, gHangUp = 0, gContinued = 0, gStopAsked = 0;
 // What a crash must write to give the terminal back.
 char gRestoreBytes[256];
 size_t gRestoreLength = 0;
@@ -56,7 +58,14 @@ void OnContinue(int) {
   gContinued = 1;
   Wake();
 }
-void OnCrash(int sig) {
+// A stop is made by the program itself at its next look at the terminal, so
+// that it never cuts a frame in half.
+void OnStop(int) {
+  gStopAsked = 1;
+  Wake();
+}
+// Every other signal that ends the process gives the terminal back first.
+void OnFatal(int sig) {
   if (gModesChanged) {
     [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, gRestoreBytes, gRestoreLength);
     tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
@@ -65,8 +74,23 @@ void OnCrash(int sig) {
   raise(sig);
 }
 
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT,
-                                   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// SIGPIPE and SIGXFSZ are ignored by the machine: they come back as write errors.
+constexpr int kHandledSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGWINCH, SIGCONT, SIGTSTP, SIGQUIT,
+                                   SIGUSR1, SIGUSR2, SIGALRM,   SIGXCPU,  SIGVTALRM, SIGPROF, SIGSYS,
+                                   SIGTRAP, SIGIO,   SIGSTKFLT, SIGPWR,   SIGSEGV, SIGBUS,  SIGFPE,
+                                   SIGILL,  SIGABRT};
+
+void (*HandlerFor(int sig))(int) {
+  switch (sig) {
+    case SIGINT:
+    case SIGTERM: return OnBreak;
+    case SIGHUP: return OnHangUp;
+    case SIGWINCH: return OnResize;
+    case SIGCONT: return OnContinue;
+    case SIGTSTP: return OnStop;
+    default: return OnFatal;
+  }
+}
 
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -162,7 +186,7 @@ class TerminalBackend final : public detail::Backend {
   bool WaitForKeys() override {
     for (;;) {
       if (detail::breakPending) return true;
-      if (gResized || gContinued) Present();  // draws again at the new size
+      if (gResized || gContinued || gStopAsked) Present();  // draws again at the new size
       if (gHangUp || inputEnded_) return false;
       if (DecodePending()) return true;
       if (!WaitReadable(-1)) continue;
@@ -176,6 +200,29 @@ class TerminalBackend final : public detail::Backend {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     if (!inputEnded_ && poll(&p, 1, 0) > 0) ReadInput();
     DecodePending(false);
+  }
+
+  bool WaitWritable(int fd, int ms) override {
+    pollfd p[3] = {{fd, POLLOUT, 0}, {inputEnded_ ? -1 : STDIN_FILENO, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
+    if (poll(p, 3, ms) <= 0) return false;
+    if (p[2].revents & POLLIN) {
+      char drain[64];
+      while (read(gWakePipe[0], drain, sizeof drain) > 0) {
+      }
+    }
+    if (p[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+      ReadInput();  // keys typed meanwhile wait in the buffer
+      DecodePending(false);
+    }
+    return fd >= 0 && (p[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0;
+  }
+
+  bool HungUp() override { return gHangUp != 0; }
+
+  int64_t OperationClock() override {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
   }
 
   void Bell() override { Out("\a"); }
@@ -193,7 +240,7 @@ class TerminalBackend final : public detail::Backend {
       clock_gettime(CLOCK_MONOTONIC, &now);
       const long elapsed = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
       if (elapsed >= ms || detail::breakPending) return;
-      if (gResized || gContinued) Present();
+      if (gResized || gContinued || gStopAsked) Present();
       if (WaitReadable(static_cast<int>(ms - elapsed)) && !inputEnded_) {
         ReadInput();  // keys typed meanwhile wait in the buffer
         DecodePending(false);
@@ -270,27 +317,51 @@ class TerminalBackend final : public detail::Backend {
     out_.clear();
   }
 
+  // The real-time signals end the process too; they follow the table.
   void InstallHandlers() {
     struct sigaction sa {};
     sigemptyset(&sa.sa_mask);
-    for (size_t i = 0; i < std::size(kHandledSignals); ++i) {
-      const int sig = kHandledSignals[i];
-      switch (sig) {
-        case SIGINT:
-        case SIGTERM: sa.sa_handler = OnBreak; break;
-        case SIGHUP: sa.sa_handler = OnHangUp; break;
-        case SIGWINCH: sa.sa_handler = OnResize; break;
-        case SIGCONT: sa.sa_handler = OnContinue; break;
-        default: sa.sa_handler = OnCrash;
-      }
-      sa.sa_flags = sig == SIGWINCH || sig == SIGCONT ? SA_RESTART : 0;
-      sigaction(sig, &sa, &saved_[i]);
-    }
+    saved_.clear();
+    auto install = [&](int sig) {
+      sa.sa_handler = HandlerFor(sig);
+      sa.sa_flags = sig == SIGWINCH || sig == SIGCONT || sig == SIGTSTP ? SA_RESTART : 0;
+      struct sigaction old {};
+      sigaction(sig, &sa, &old);
+      saved_.emplace_back(sig, old);
+    };
+    for (const int sig : kHandledSignals) install(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig);
     signal(SIGPIPE, SIG_IGN);  // a printer pipe whose reader has gone
   }
 
   void RemoveHandlers() {
-    for (size_t i = 0; i < std::size(kHandledSignals); ++i) sigaction(kHandledSignals[i], &saved_[i], nullptr);
+    for (const auto& [sig, old] : saved_) sigaction(sig, &old, nullptr);
+    saved_.clear();
+  }
+
+  // Leaves the terminal as it was found, stops (SIGTSTP asked for it), and
+  // on continuing takes the terminal again; HandleEvents then redraws.
+  void StopNow() {
+    gStopAsked = 0;
+    if (kind_ == ScreenKind::kFullScreen) Out("\x1B[0m" + info_.showCursor + info_.leaveScreen);
+    else Out("\x1B[0m");
+    streamStyled_ = false;
+    Flush();
+    LeaveRawMode();
+    struct sigaction dfl {}, mine {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGTSTP, &dfl, &mine);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    raise(SIGTSTP);  // stopped here until SIGCONT
+    sigaction(SIGTSTP, &mine, nullptr);
+    if (inputIsTerminal_) tcgetattr(STDIN_FILENO, &gSavedModes);  // as the shell has it now
+    EnterRawMode();
+    if (kind_ == ScreenKind::kFullScreen) Out(info_.enterScreen);
+    gContinued = 1;
   }
 
   void EnterRawMode() {
@@ -365,6 +436,7 @@ class TerminalBackend final : public detail::Backend {
   }
 
   void HandleEvents() {
+    if (gStopAsked) StopNow();
     if (gContinued) {
       gContinued = 0;
       EnterRawMode();
@@ -419,7 +491,7 @@ class TerminalBackend final : public detail::Backend {
   std::string pending_;
   bool streamStyled_ = false;
   uint8_t streamAttr_ = 0;
-  struct sigaction saved_[sizeof kHandledSignals / sizeof kHandledSignals[0]] {};
+  std::vector<std::pair<int, struct sigaction>> saved_;
 };
 
 std::string BaseName(const char* path) {

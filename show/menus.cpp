@@ -3,11 +3,14 @@
 #include <string>
 
 #include "console/edition.h"
+#include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/text.h"
 #include "pc/pc.h"
 #include "show/catalogue.h"
 #include "show/docbrowser.h"
+#include "show/printcodes.h"
+#include "show/printrun.h"
 #include "show/slides.h"
 
 MenuItemList MenuItems;
@@ -58,11 +61,19 @@ int FillItems(Menu menu) {
 
 void RunMenu(Menu menu);
 
+// The print entry: the printer's codes checked first, then the print run.
+void PrintEntry() {
+  if (Video.VideoMode == 1 || Video.VideoMode == 3) SetColourScheme(0, 11, 15);
+  PrinterCodeSettings();
+  PrintSlideShow();
+}
+
 void Act(Menu menu) {
   static constexpr int kSlideShowSections[] = {0, 1, 2, 0, 8, 9, 0};
   switch (menu) {
     case Menu::kTop:
       if (MenuChoice == 1) RunMenu(Menu::kSlideShow);
+      else if (MenuChoice == 2) PrintEntry();
       else if (MenuChoice == 3) DocumentationBrowser();
       else if (MenuChoice == 4) MenuChoice = 0;  // as Esc
       break;

@@ -1,5 +1,5 @@
 # End-to-end: the real programs in a real terminal.
-foreach(script kelshow_start kelshow_slides kelshow_fatal kelshow_documents)
+foreach(script kelshow_start kelshow_slides kelshow_fatal kelshow_documents kelshow_print)
   add_test(NAME e2e_${script}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:KELSHOW> ${CMAKE_BINARY_DIR}/KELVUE)
   set_tests_properties(e2e_${script} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)

@@ -1,5 +1,6 @@
 // The emulated PC: key decoding, drives and paths, files, error codes, the
 // termination chain, the heap, child programs, the printer and the renderer.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -208,17 +209,26 @@ TEST_F(PcTest, FailuresCarryTheirDosCodes) {
     pc::Check(pc::ResetText(f));
     codes["write to input"] = pc::WriteTo(f, "x");
     pc::Check(pc::Close(f));
-    pc::Assign(f, "Z:\\DEV\\FULL");
+    pc::Assign(f, "FULL.DAT");
     pc::Check(pc::Rewrite(f, 1));
+    // A disk that holds two more bytes: the file-size limit stands in for it.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 2;
+    setrlimit(RLIMIT_FSIZE, &small);
     codes["disk full"] = pc::BlockWrite(f, "xyz", 3, nullptr);
+    setrlimit(RLIMIT_FSIZE, &saved);
     pc::Check(pc::Close(f));
+    pc::Assign(f, "Z:\\DEV\\FULL");
+    codes["device as a file"] = pc::Rewrite(f, 1);
     codes["make existing dir"] = pc::MakeDir("C:\\");
   }, In());
   const std::map<std::string, int> expected = {
       {"rewrite read-only", 5}, {"open read-only for writing", 5}, {"open read-only for reading", 0},
       {"erase read-only", 5},   {"erase missing", 2},              {"close unopened", 103},
       {"read past the end", 100}, {"write to input", 105},          {"disk full", 101},
-      {"make existing dir", 5},
+      {"device as a file", 5},    {"make existing dir", 5},
   };
   EXPECT_EQ(codes, expected);
 }

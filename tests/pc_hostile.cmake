@@ -1,0 +1,12 @@
+# The PC against what a hostile user hands it: files that are not files,
+# big files, printers that stall or fail, long work.
+add_executable(pc_hostile_test pc_hostile_test.cpp)
+target_link_libraries(pc_hostile_test PRIVATE show pc_headless GTest::gtest_main)
+# A test that blocks fails by running out of time.
+gtest_discover_tests(pc_hostile_test PROPERTIES TIMEOUT 60)
+
+foreach(script kelshow_signals kelshow_printer)
+  add_test(NAME e2e_${script}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:KELSHOW> ${CMAKE_BINARY_DIR}/KELVUE)
+  set_tests_properties(e2e_${script} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+endforeach()

@@ -1,0 +1,415 @@
+// The PC against what a hostile user hands it: files that are not files,
+// files over 4 GiB, read errors, printers that are moved, stall, fail or are
+// programs, and long work that must keep its screen on the terminal.
+#include <fcntl.h>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "console/fileprint.h"
+#include "console/keyboard.h"
+#include "console/pager.h"
+#include "console/screen.h"
+#include "harness.h"
+#include "show/docbrowser.h"
+#include "show/startup.h"
+
+namespace keys = pc::keys;
+
+namespace {
+
+constexpr const char* kDeviceErrorLine = " ERROR CODE 160 = DEVICE WRITE-IS PRINTER ON LINE?";
+constexpr const char* kBreakLine = " ERROR CODE 255 = CTRL-BREAK WAS PRESSED";
+constexpr uint16_t kCtrlC = 0x2E03;
+
+std::string Lines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + " of the document\r\n";
+  return text;
+}
+
+}  // namespace
+
+class HostileTest : public HomeTest {
+ protected:
+  void SetUp() override {
+    HomeTest::SetUp();
+    ResetProgramState();
+  }
+
+  // Points lpt1 at `target`.
+  void PrinterIs(const std::string& target) {
+    mkdir(Home(".dosdevices").c_str(), 0755);
+    unlink(Home(".dosdevices/lpt1").c_str());
+    ASSERT_EQ(symlink(target.c_str(), Home(".dosdevices/lpt1").c_str()), 0);
+  }
+
+  // Makes an executable script at `path`.
+  static void Script(const std::string& path, const std::string& body) {
+    WriteFile(path, "#!/bin/sh\n" + body + "\n");
+    chmod(path.c_str(), 0755);
+  }
+
+  // A unix socket bound at `path` (closed again; the entry stays).
+  static void Socket(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    close(fd);
+  }
+};
+
+// --- Files that are not files ------------------------------------------------------
+
+TEST_F(HostileTest, FifoDeviceAndSocketAreRefusedAtOnceAsADirectoryIs) {
+  ASSERT_EQ(mkfifo(Home("FIFO.TXT").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", Home("ZERO.TXT").c_str()), 0);
+  Socket(Home("SOCK.TXT"));
+  std::filesystem::create_directories(Home("DIR.TXT"));
+  struct Open {
+    const char* how;
+    int (*open)(pc::File&);
+  };
+  const Open opens[] = {
+      {"Reset", [](pc::File& f) { return pc::Reset(f, 1); }},
+      {"Reset read-only",
+       [](pc::File& f) {
+         pc::SetFileMode(pc::kReadOnly);
+         const int err = pc::Reset(f, 1);
+         pc::SetFileMode(pc::kReadWrite);
+         return err;
+       }},
+      {"ResetText", [](pc::File& f) { return pc::ResetText(f); }},
+      {"AppendText", [](pc::File& f) { return pc::AppendText(f); }},
+      {"Rewrite", [](pc::File& f) { return pc::Rewrite(f, 1); }},
+      {"RewriteText", [](pc::File& f) { return pc::RewriteText(f); }},
+  };
+  for (const char* name : {"FIFO.TXT", "fifo.txt", "ZERO.TXT", "SOCK.TXT", "DIR.TXT", "Z:\\DEV\\TTY"}) {
+    for (const auto& o : opens) {
+      int code = -1;
+      Run([&] {
+        pc::File f;
+        pc::Assign(f, name);
+        code = o.open(f);
+      }, In());
+      EXPECT_EQ(code, pc::kAccessDenied) << name << " by " << o.how;
+    }
+  }
+  // Nothing was emptied or replaced on the way.
+  struct stat st;
+  ASSERT_EQ(stat(Home("FIFO.TXT").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(HostileTest, DocumentsThatAreNotFilesAreMissingToTheBrowserAndFatalWhenOpened) {
+  std::filesystem::create_directories(Home("KELVUE"));
+  ASSERT_EQ(mkfifo(Home("KELVUE/ORDERFRM.TXT").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", Home("KELVUE/QUICKSTR.TXT").c_str()), 0);
+  // F1 ORDERFRM: display (missing, any key); F2 QUICKSTR: print (missing,
+  // any key); Esc, Esc.
+  pc::headless::QueueEachKey({keys::kSpace, keys::F(1), keys::F(1), keys::kSpace, keys::F(2), keys::F(2),
+                              keys::kSpace, keys::kEsc});
+  std::vector<std::string> missing;
+  pc::headless::OnWait([&] {
+    if (pc::headless::RowText(2) == " is missing. PRESS ANY KEY TO RETURN") missing.push_back(pc::headless::RowText(1));
+  });
+  EXPECT_EQ(Run([] {
+              SetColourScheme(5, 15, 11);
+              DocumentationBrowser();
+            }, In("KELVUE")),
+            0);
+  EXPECT_EQ(missing, (std::vector<std::string>{" File ORDERFRM.TXT", " File QUICKSTR.TXT"}));
+  EXPECT_EQ(ReadFile(Home("LPT1.PRN")), "");
+
+  // Handed over directly, the pager and the file printer end with 5.
+  struct Case {
+    const char* what;
+    void (*program)();
+  };
+  const Case cases[] = {
+      {"show FIFO", [] { ShowTextFile("ORDERFRM.TXT"); }},
+      {"show /dev/zero", [] { ShowTextFile("QUICKSTR.TXT"); }},
+      {"print FIFO", [] { PrintTextFile("ORDERFRM.TXT"); }},
+      {"print /dev/zero", [] { PrintTextFile("QUICKSTR.TXT"); }},
+  };
+  for (const auto& c : cases) {
+    pc::headless::QueueEachKey({keys::kSpace});
+    static void (*program)() = nullptr;
+    program = c.program;
+    EXPECT_EQ(Run([] {
+                InitScreen();
+                program();
+              }, In("KELVUE")),
+              pc::kAccessDenied)
+        << c.what;
+    EXPECT_EQ(pc::headless::RowText(5), " ERROR CODE 5 = FILE ACCESS DENIED") << c.what;
+  }
+}
+
+// --- Big files and read errors --------------------------------------------------------
+
+TEST_F(HostileTest, SparseFileOverFourGigabytesHasItsSizeSeeksAndReads) {
+  constexpr int64_t kSize = (5LL << 30) + 12;  // 5 GiB and three records of 4
+  {
+    const int fd = open(Home("BIG.DAT").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    if (ftruncate(fd, kSize - 12) != 0 || pwrite(fd, "ABCDEFGHIJKL", 12, kSize - 12) != 12) {
+      close(fd);
+      GTEST_SKIP() << "this file system cannot hold a 5 GiB sparse file";
+    }
+    close(fd);
+  }
+  int64_t records = 0, posAfter = 0;
+  char got[9] = {};
+  size_t done = 0;
+  int pastEnd = 0;
+  EXPECT_EQ(Run([&] {
+              pc::File f;
+              pc::Assign(f, "BIG.DAT");
+              pc::Check(pc::Reset(f, 4));
+              pc::Check(pc::FileSize(f, &records));
+              pc::Check(pc::Seek(f, records - 2));
+              pc::Check(pc::BlockRead(f, got, 2, &done));
+              pc::Check(pc::FilePos(f, &posAfter));
+              pastEnd = pc::BlockRead(f, got, 1, nullptr);
+              pc::Check(pc::Close(f));
+            }, In()),
+            0);
+  EXPECT_EQ(records, kSize / 4);
+  EXPECT_EQ(done, 2u);
+  EXPECT_STREQ(got, "EFGHIJKL");
+  EXPECT_EQ(posAfter, kSize / 4);
+  EXPECT_EQ(pastEnd, pc::kDiskReadError);
+}
+
+TEST_F(HostileTest, ReadErrorFoundByEofIsReportedNotTakenAsTheEnd) {
+  // The process's own memory reads as a regular file that fails at once.
+  std::vector<int> codes;
+  bool eofFirst = true;
+  EXPECT_EQ(Run([&] {
+              pc::File f;
+              pc::Assign(f, "Z:\\PROC\\SELF\\MEM");
+              pc::Check(pc::ResetText(f));
+              eofFirst = pc::Eof(f);
+              while (!pc::Eof(f)) {
+                std::string line;
+                codes.push_back(pc::ReadLineFrom(f, &line, 255));
+              }
+              pc::Check(pc::Close(f));
+            }, In()),
+            0);
+  EXPECT_FALSE(eofFirst);
+  EXPECT_EQ(codes, (std::vector<int>{pc::kDiskReadError}));  // reported once, then the end
+
+  // Checked, as the file printer reads, it ends the program with 100.
+  pc::headless::QueueEachKey({keys::kSpace});
+  EXPECT_EQ(Run([] {
+              InitScreen();
+              PrintTextFile("Z:\\PROC\\SELF\\MEM");
+            }, In()),
+            pc::kDiskReadError);
+  EXPECT_EQ(pc::headless::RowText(5), " ERROR CODE 100 = DISK READ ERROR");
+}
+
+// --- The printer ----------------------------------------------------------------------
+
+TEST_F(HostileTest, EachPrintoutReachesTheEntryAsItIsThen) {
+  pc::headless::QueueEachKey({keys::kSpace, keys::kSpace});
+  int moved = -1, removed = -1;
+  Run([&] {
+    pc::Check(pc::PrinterWrite("job 1\f"));
+    pc::Check(pc::PrinterClose());
+    pc::ReadKey();
+    moved = rename(Home("LPT1.PRN").c_str(), Home("JOB1.PRN").c_str());
+    pc::Check(pc::PrinterWrite("job 2\f"));
+    pc::Check(pc::PrinterClose());
+    pc::ReadKey();
+    removed = unlink(Home("LPT1.PRN").c_str());
+    pc::Check(pc::PrinterWrite("job 3\f"));
+    pc::Check(pc::PrinterClose());
+  }, In());
+  ASSERT_EQ(moved, 0);
+  ASSERT_EQ(removed, 0);
+  EXPECT_EQ(ReadFile(Home("JOB1.PRN")), "job 1\f");
+  EXPECT_EQ(ReadFile(Home("LPT1.PRN")), "job 3\f");
+}
+
+TEST_F(HostileTest, FifoReaderSeesTheEndOfEachPrintout) {
+  ASSERT_EQ(mkfifo(Root("printer").c_str(), 0600), 0);
+  PrinterIs(Root("printer"));
+  const int reader = open(Root("printer").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  // At each wait: what arrived, and whether the writer had gone (end of
+  // file) rather than merely paused.
+  std::vector<std::pair<std::string, bool>> jobs;
+  pc::headless::OnWait([&] {
+    std::string got;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(reader, buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+    jobs.emplace_back(got, n == 0);
+  });
+  pc::headless::QueueEachKey({keys::kSpace, keys::kSpace});
+  Run([] {
+    for (const char* job : {"job 1\f", "job 2\f"}) {
+      pc::Check(pc::PrinterWrite(job));
+      pc::Check(pc::PrinterClose());
+      pc::ReadKey();
+    }
+  }, In());
+  close(reader);
+  using Job = std::pair<std::string, bool>;
+  EXPECT_EQ(jobs, (std::vector<Job>{{"job 1\f", true}, {"job 2\f", true}}));
+}
+
+TEST_F(HostileTest, StalledPrinterAnswersBreaksWith255) {
+  ASSERT_EQ(mkfifo(Root("printer").c_str(), 0600), 0);
+  PrinterIs(Root("printer"));
+  WriteFile(Home("KELVUE/DOC.TXT"), Lines(20000));  // far more than a pipe holds
+  struct Case {
+    const char* what;
+    bool sendBreak;  // else Ctrl-C is typed while the printer waits
+  };
+  for (const Case c : {Case{"SIGTERM", true}, Case{"Ctrl-C", false}}) {
+    // The printer is on line but takes nothing.
+    const int reader = open(Root("printer").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    pc::headless::QueueKeys({keys::CharKey('Y')});
+    if (!c.sendBreak) pc::headless::QueueKeys({kCtrlC});
+    pc::headless::QueueKeys({keys::kSpace});  // for the fatal-error screen
+    std::vector<std::string> rowsWhileWaiting;
+    pc::headless::OnPrinterWait([&] {
+      if (rowsWhileWaiting.empty()) rowsWhileWaiting = {pc::headless::RowText(12), pc::headless::RowText(14)};
+      if (c.sendBreak) pc::headless::SendBreak();
+    });
+    EXPECT_EQ(Run([] {
+                InitScreen();
+                PrintTextFile("DOC.TXT");
+              }, In("KELVUE")),
+              pc::kUserBreak)
+        << c.what;
+    close(reader);
+    EXPECT_GE(pc::headless::Recorded().printerWaits, 1) << c.what;
+    EXPECT_EQ(pc::headless::RowText(5), kBreakLine) << c.what;
+    // The notice on how to stop the print was on the screen while it waited.
+    EXPECT_EQ(rowsWhileWaiting, (std::vector<std::string>{"If you wish to stop the print before it is finished just switch off",
+                                                          "will be done."}))
+        << c.what;
+  }
+}
+
+TEST_F(HostileTest, FileSizeLimitEndsThePrintoutWith160AndNeverKills) {
+  WriteFile(Home("KELVUE/DOC.TXT"), Lines(2000));
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    pc::headless::QueueEachKey({keys::CharKey('Y'), keys::kSpace});
+    const int code = Run([] {
+      InitScreen();
+      PrintTextFile("DOC.TXT");
+    }, In("KELVUE"));
+    _exit(code == pc::kDeviceWriteFault && pc::headless::RowText(5) == kDeviceErrorLine ? 160 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 160);
+  EXPECT_EQ(std::filesystem::file_size(Home("LPT1.PRN")), 4096u);
+}
+
+TEST_F(HostileTest, PrinterProgramTakesEachPrintoutOnItsInput) {
+  const std::string log = Root("spooled.txt");
+  struct Case {
+    const char* what;
+    std::string body;
+    int closeResult;
+    std::string spooled;
+  };
+  const Case cases[] = {
+      {"spooler", "echo start >>" + log + "; exec cat >>" + log, 0, "start\njob 1\fstart\njob 2\f"},
+      {"fails after reading", "cat >>" + log + "; exit 3", 160, "job 1\fjob 2\f"},
+      {"killed", "kill -9 $$", 160, ""},
+  };
+  // Started by a parent that ignores SIGCHLD, the program still sees its
+  // printer program's status.
+  signal(SIGCHLD, SIG_IGN);
+  for (const auto& c : cases) {
+    std::filesystem::remove(log);
+    WriteFile(log, "");
+    Script(Root("lp"), c.body);
+    PrinterIs(Root("lp"));
+    std::vector<int> results;
+    Run([&] {
+      for (const char* job : {"job 1\f", "job 2\f"}) {
+        const int write = pc::PrinterWrite(job);
+        const int close = pc::PrinterClose();
+        results.push_back(write ? write : close);
+      }
+    }, In());
+    EXPECT_EQ(results, (std::vector<int>{c.closeResult, c.closeResult})) << c.what;
+    EXPECT_EQ(ReadFile(log), c.spooled) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(Home("LPT1.PRN"))) << c.what;
+  }
+
+  // A capture file that merely has its execute bits set stays a file.
+  WriteFile(Root("capture.prn"), "old\f");
+  chmod(Root("capture.prn").c_str(), 0755);
+  PrinterIs(Root("capture.prn"));
+  EXPECT_EQ(Run([] {
+              pc::Check(pc::PrinterWrite("new\f"));
+              pc::Check(pc::PrinterClose());
+            }, In()),
+            0);
+  EXPECT_EQ(ReadFile(Root("capture.prn")), "old\fnew\f");
+}
+
+TEST_F(HostileTest, PrinterProgramThatStallsStillAnswersABreak) {
+  Script(Root("lp"), "exec sleep 30");
+  PrinterIs(Root("lp"));
+  pc::headless::OnPrinterWait([] { pc::headless::SendBreak(); });
+  const std::string page(1 << 20, 'x');
+  EXPECT_EQ(Run([&] {
+              pc::Check(pc::PrinterWrite(page));
+              pc::Check(pc::PrinterClose());
+            }, In()),
+            pc::kUserBreak);
+  EXPECT_GE(pc::headless::Recorded().printerWaits, 1);
+}
+
+// --- Long work shows its screen ---------------------------------------------------------
+
+TEST_F(HostileTest, LongWorkShowsItsScreenWithoutWaiting) {
+  WriteFile(Home("KELVUE/DOC.TXT"), Lines(60000));  // about 2 MB
+  pc::headless::QueueEachKey({keys::CharKey('Y')});
+  auto setup = In("KELVUE");
+  setup.operationMs = 10;
+  const auto documentSize = std::filesystem::file_size(Home("KELVUE/DOC.TXT"));
+  bool measuringShown = false, printingShown = false;
+  pc::headless::OnPresent([&] {
+    // The notice while the file is measured, before its estimate is known.
+    if (pc::headless::RowText(3) == "Hold on a second while file contents are determined ..." &&
+        pc::headless::RowText(5).empty())
+      measuringShown = true;
+    // The notice while the printout is under way.
+    std::error_code ec;
+    const auto printed = std::filesystem::file_size(Home("LPT1.PRN"), ec);
+    if (pc::headless::RowText(12).rfind("If you wish to stop the print", 0) == 0 && !ec && printed < documentSize)
+      printingShown = true;
+  });
+  EXPECT_EQ(Run([] { PrintTextFile("DOC.TXT"); }, setup), 0);
+  EXPECT_TRUE(measuringShown);
+  EXPECT_TRUE(printingShown);
+  EXPECT_EQ(pc::headless::Recorded().waits, 1);  // the Y/N question only
+}
