@@ -18,7 +18,7 @@ struct FilePrint {
   int margin = 0;
   pc::DateTime fileDate;
   std::string printedOn;
-  int pageNumber = 0;
+  int64_t pageNumber = 0;  // counts are 64-bit: documents may pass 4 GiB
   int printedLines = 0;
 };
 
@@ -71,9 +71,9 @@ void PrintTextFile(std::string_view name) {
   pc::File f;
   OpenText(f, job.name, readBuffer);
   pc::Check(pc::GetFileTime(f, &job.fileDate));
-  uint32_t lineCount = 0;
+  uint64_t lineCount = 0;
   size_t longest = 0;
-  int formFeedLines = 0;
+  uint64_t formFeedLines = 0;
   while (!pc::Eof(f)) {
     pc::Check(pc::ReadLineFrom(f, &line, kLineLength));
     ++lineCount;
@@ -82,7 +82,7 @@ void PrintTextFile(std::string_view name) {
   }
   pc::Check(pc::Close(f));
   job.ownFormFeeds = formFeedLines > 0;
-  const uint32_t estimate = job.ownFormFeeds ? static_cast<uint32_t>(formFeedLines) : lineCount / kLinesPerPage + 1;
+  const uint64_t estimate = job.ownFormFeeds ? formFeedLines : lineCount / kLinesPerPage + 1;
   job.margin = longest >= 80 ? 0 : static_cast<int>((79 - longest) / 2);
 
   pc::WriteLn();

@@ -1,5 +1,6 @@
 // The text file pager: any length of DOS text, a page at a time, read in
-// blocks of 32768 bytes.
+// blocks of 32768 bytes. End passes the blocks on its way in bigger reads
+// and splits only the last one into pages.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@ enum BlockState : uint8_t {
 };
 
 struct BlockRecord {
-  uint32_t StartOffset;
+  int64_t StartOffset;     // 64-bit: documents may pass 4 GiB
   uint16_t CoveredLength;  // bytes of the block's complete pages
   BlockState State;
   BlockRecord* Next;

@@ -101,8 +101,12 @@ void ScreenStack(std::string_view command) {
     entry->WindowTop = static_cast<uint8_t>(y1);
     entry->WindowRight = static_cast<uint8_t>(x2);
     entry->WindowBottom = static_cast<uint8_t>(y2);
-    if (Video.UseDirectVideo) ReadScreenDirect(entry->Image);
-    else ReadScreenBios(entry->Image);
+    if (Video.UseDirectVideo) {
+      ReadScreenDirect(entry->Image);
+    } else {
+      ReadScreenBios(entry->Image);
+      pc::GotoXY(entry->CursorColumn, entry->CursorRow);  // the BIOS route left it on the last cell
+    }
     entry->Next = ScreenStackTop;
     ScreenStackTop = entry;
   } else if (command == "POP" || command == "Pop" || command == "pop") {

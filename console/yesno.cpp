@@ -7,7 +7,7 @@
 char FlushAndReadChar() {
   pc::FlushKeys();
   const char ch = static_cast<char>(pc::ReadKey() & 0xFF);
-  if (ch != 0) pc::Write(std::string(1, ch));
+  pc::Write(std::string(1, ch != 0 ? ch : ' '));  // a key without a character echoes a blank
   return ch;
 }
 

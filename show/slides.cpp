@@ -1,5 +1,6 @@
 #include "show/slides.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/keyboard.h"
@@ -23,9 +24,15 @@ void SetColours(int foreground, int background) {
   pc::TextBackground(background);
 }
 
+// Reads up to ten whole records; a trailing part of one is never read, so
+// the slot it would fill keeps its image.
 void ReadBlock(pc::File& f, bool colour) {
+  int64_t records = 0, at = 0;
+  pc::Check(pc::FileSize(f, &records));
+  pc::Check(pc::FilePos(f, &at));
+  const size_t count = records > at ? static_cast<size_t>(std::min<int64_t>(records - at, kBlockImages)) : 0;
   size_t read = 0;
-  pc::Check(pc::BlockRead(f, SlideBlock.Images, kBlockImages, &read));
+  if (count > 0) pc::Check(pc::BlockRead(f, SlideBlock.Images, count, &read));
   SlideBlock.Count = static_cast<int>(read);
   if (!colour) MapBlockToMono();
 }

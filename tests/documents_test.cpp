@@ -1,6 +1,7 @@
 // The pager, the file printer and the documentation browser.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,7 +48,7 @@ class DocumentsTest : public HomeTest {
   struct Shown {
     std::string row1, row2, row23;
   };
-  std::vector<Shown> Page(const std::string& bytes, std::vector<uint16_t> pressed) {
+  std::vector<Shown> Page(const std::string& bytes, std::vector<uint16_t> pressed, size_t heapLimit = 64u << 20) {
     WriteFile(Home("KELVUE/DOC.TXT"), bytes);
     pressed.push_back(keys::kEsc);
     pc::headless::QueueEachKey(pressed);
@@ -55,12 +56,15 @@ class DocumentsTest : public HomeTest {
     pc::headless::OnWait([&] {
       shown.push_back({pc::headless::RowText(1), pc::headless::RowText(2), pc::headless::RowText(23)});
     });
-    Run([] {
+    pc::headless::Setup setup = In("KELVUE");
+    setup.heapLimit = heapLimit;
+    exitCode_ = Run([] {
       SetColourScheme(5, 15, 11);
       ShowTextFile("DOC.TXT");
-    }, In("KELVUE"));
+    }, setup);
     return shown;
   }
+  int exitCode_ = 0;
 };
 
 // --- The pager --------------------------------------------------------------------
@@ -184,12 +188,129 @@ TEST_F(DocumentsTest, BlocksOf32768BytesAreReadOnceGoingForwardAndAgainGoingBack
   EXPECT_EQ(shown.back().row1, "L04072");
   EXPECT_EQ(pc::headless::Recorded().blockReads, 3);
 
-  // The last page reads the three other blocks once each; Home reads block 1.
+  // The last page reads the rest of the file once, forward, in reads as
+  // big as it likes; Home reads block 1.
   shown = Page(text, {keys::kEnd, keys::kHome});
   EXPECT_EQ(shown[1].row1, "L12490");
   EXPECT_EQ(shown[1].row2, "L12491");
   EXPECT_EQ(shown[2].row1, "L00001");
-  EXPECT_EQ(pc::headless::Recorded().blockReads, 5);
+  EXPECT_LE(pc::headless::Recorded().blockReads, 5);
+}
+
+namespace {
+
+// Lines of pseudo-random lengths (0 to `longest` characters), numbered,
+// ended by `end`.
+std::string MixedLines(size_t bytes, int longest, const std::string& end, uint32_t seed) {
+  std::string text;
+  for (int i = 1; text.size() < bytes; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    std::string line = "M" + std::to_string(i) + " ";
+    line.resize(line.size() + (seed >> 16) % (longest + 1), static_cast<char>('a' + i % 26));
+    text += line + end;
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST_F(DocumentsTest, EndShowsThePagesThatPagingForwardShows) {
+  // End passes blocks without splitting them into pages; the pages it lands
+  // on, and those PgUp then walks back through, must be those of paging
+  // forward a page at a time.
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t heapLimit;
+  };
+  const std::string bareLf = MixedLines(150000, 120, "\n", 7);
+  const Case cases[] = {
+      {"short lines", MixedLines(300000, 40, "\r\n", 1), 64u << 20},
+      {"long lines", MixedLines(300000, 400, "\r\n", 2), 64u << 20},
+      {"bare LF, then CR LF", bareLf + MixedLines(100000, 60, "\r\n", 3), 64u << 20},
+      {"one 70000-character line", "head\r\n" + std::string(70000, 'x') + "\r\n" + NumberedLines(3000), 64u << 20},
+      {"past one big read", MixedLines(2500000, 100, "\r\n", 4), 64u << 20},
+      {"too little memory for a big read", MixedLines(300000, 100, "\r\n", 5), 200u << 10},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint16_t> forward(5000, keys::kPgDn);
+    if (c.text.size() > 1000000) forward.resize(20000, keys::kPgDn);
+    const std::vector<uint16_t> back(80, keys::kPgUp);
+    forward.insert(forward.end(), back.begin(), back.end());
+    std::vector<uint16_t> jump = {keys::kEnd};
+    jump.insert(jump.end(), back.begin(), back.end());
+    const auto walked = Page(c.text, forward, c.heapLimit);
+    ASSERT_EQ(exitCode_, 0) << c.name;
+    ASSERT_EQ(walked[walked.size() - 81].row1, walked[walked.size() - 82].row1) << c.name << ": the walk ends early";
+    const auto jumped = Page(c.text, jump, c.heapLimit);
+    ASSERT_EQ(exitCode_, 0) << c.name;
+    ASSERT_EQ(jumped.size(), 82u) << c.name;
+    for (size_t i = 1; i < jumped.size(); ++i) {
+      const auto& w = walked[walked.size() - jumped.size() + i];
+      EXPECT_EQ(jumped[i].row1, w.row1) << c.name << ", key " << i;
+      EXPECT_EQ(jumped[i].row2, w.row2) << c.name << ", key " << i;
+      EXPECT_EQ(jumped[i].row23, w.row23) << c.name << ", key " << i;
+    }
+  }
+}
+
+TEST_F(DocumentsTest, PagesTakeTheirRecordsFromTheHeapOneByOne) {
+  // The read buffer, a block record and the two page records fit in 36 KB.
+  const auto shown = Page("first line\r\nsecond line\r\n", {keys::kEnd, keys::kPgDn, keys::kHome}, 36u << 10);
+  EXPECT_EQ(exitCode_, 0);
+  ASSERT_EQ(shown.size(), 4u);
+  for (const auto& s : shown) EXPECT_EQ(s.row2, "second line");
+  // Too little for the read buffer: heap overflow.
+  Page("first line\r\n", {}, 30u << 10);
+  EXPECT_EQ(exitCode_, 203);
+}
+
+TEST_F(DocumentsTest, DocumentOfFiveGibibytes) {
+  // A head line, 5 GiB of nothing (a sparse file), then numbered lines.
+  const std::string path = Home("KELVUE/DOC.TXT");
+  WriteFile(path, "HEAD LINE\r\n");
+  const int64_t size = int64_t{5} << 30;
+  struct statvfs fs {};
+  if (statvfs(Home().c_str(), &fs) != 0 || truncate(path.c_str(), size) != 0)
+    GTEST_SKIP() << "the file system cannot hold a 5 GiB file";
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || st.st_blocks * 512 > (int64_t{1} << 30)) {
+    unlink(path.c_str());
+    GTEST_SKIP() << "the file system does not keep sparse files";
+  }
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << "\r\n" << NumberedLines(5000);
+  }
+  std::vector<std::vector<std::string>> screens;
+  pc::headless::QueueEachKey({keys::kEnd, keys::kPgDn, keys::kPgUp, keys::kHome, keys::kEsc});
+  pc::headless::OnWait([&] {
+    std::vector<std::string> rows;
+    for (int r = 1; r <= 23; ++r) rows.push_back(pc::headless::RowText(r));
+    screens.push_back(rows);
+  });
+  pc::headless::Setup setup = In("KELVUE");
+  setup.heapLimit = 8u << 20;  // block records of 170000 blocks and a big read
+  const int code = Run([] { ShowTextFile("DOC.TXT"); }, setup);
+  unlink(path.c_str());
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(screens.size(), 5u);
+  EXPECT_EQ(screens[0][0], "HEAD LINE");
+  // The true last page: its lines run on to the file's last line.
+  const auto& last = screens[1];
+  ASSERT_EQ(last[0].substr(0, 1), "L");
+  const int firstOnLast = std::stoi(last[0].substr(1));
+  for (int r = 0; r <= 5000 - firstOnLast; ++r) {
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "L%05d", firstOnLast + r);
+    EXPECT_EQ(last[r], expected);
+  }
+  EXPECT_EQ(screens[2], last);  // no page after the last
+  // PgUp shows the page before it, which ends with the line before.
+  char before[16];
+  std::snprintf(before, sizeof before, "L%05d", firstOnLast - 1);
+  EXPECT_EQ(screens[3][22], before);
+  EXPECT_EQ(screens[4][0], "HEAD LINE");
 }
 
 TEST_F(DocumentsTest, TextWithoutCrLfIsStillPagedAndEnds) {

@@ -121,6 +121,25 @@ TEST_F(FatalTest, AskYesNoTakesOnlyYOrNAtTheAnswerPlace) {
   EXPECT_EQ(colAfter, 1);
 }
 
+TEST_F(FatalTest, AskYesNoEchoesABlankForAKeyWithoutCharacter) {
+  // A rejected x stays at the answer place until F1 overwrites it.
+  pc::headless::QueueEachKey({keys::CharKey('x'), keys::F(1), keys::CharKey('n')});
+  std::vector<std::string> rows;
+  std::vector<int> cols;
+  pc::headless::OnWait([&] {
+    rows.push_back(pc::headless::Row(1).substr(0, 15));
+    cols.push_back(pc::headless::CursorCol());
+  });
+  char answer = 0;
+  Run([&] {
+    pc::Write("Reply Y or N ");
+    answer = AskYesNo();
+  });
+  EXPECT_EQ(answer, 'N');
+  EXPECT_EQ(rows, (std::vector<std::string>{"Reply Y or N   ", "Reply Y or N x ", "Reply Y or N   "}));
+  EXPECT_EQ(cols, (std::vector<int>{14, 14, 14}));
+}
+
 TEST_F(FatalTest, AskYesNoDiscardsKeysTypedBeforeTheQuestion) {
   pc::headless::QueueKeys({keys::CharKey('a'), keys::CharKey('y'), keys::CharKey('y')});
   pc::headless::QueueKeys({keys::CharKey('n')});

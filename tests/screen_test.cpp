@@ -83,6 +83,32 @@ TEST_F(ScreenTest, PushAndPopGiveBackScreenWindowAndCursor) {
   EXPECT_EQ(colourAfter, 0x0E);  // pop does not apply the colours it restores
 }
 
+TEST_F(ScreenTest, PushLeavesTheCursorOnBothRoutes) {
+  for (const bool direct : {true, false}) {
+    int col = 0, row = 0, screenCol = 0, screenRow = 0;
+    std::string saved;
+    Run([&] {
+      SetUseDirectVideo(direct);
+      pc::Write("underneath");
+      pc::Window(10, 5, 60, 20);
+      pc::GotoXY(3, 4);
+      ScreenStack("PUSH");
+      col = pc::WhereX();
+      row = pc::WhereY();
+      screenCol = pc::headless::CursorCol();
+      screenRow = pc::headless::CursorRow();
+      pc::Write("x");  // the temporary screen starts where the caller left off
+      ScreenStack("POP");
+      saved = pc::headless::Row(8).substr(11, 2);
+    });
+    EXPECT_EQ(col, 3) << (direct ? "direct" : "BIOS");
+    EXPECT_EQ(row, 4) << (direct ? "direct" : "BIOS");
+    EXPECT_EQ(screenCol, 12) << (direct ? "direct" : "BIOS");
+    EXPECT_EQ(screenRow, 8) << (direct ? "direct" : "BIOS");
+    EXPECT_EQ(saved, "  ") << (direct ? "direct" : "BIOS");
+  }
+}
+
 TEST_F(ScreenTest, StackIsLastInFirstOutAndIgnoresOtherCommands) {
   std::vector<std::string> rows;
   bool untouched = false;

@@ -193,6 +193,34 @@ TEST_F(SlidesTest, EleventhSlideComesFromTheSecondBlockAndMissingImagesRepeatSlo
   EXPECT_EQ(firstLetters, "ABCDEFGHIJKLK");
 }
 
+TEST_F(SlidesTest, TrailingPartOfARecordLeavesTheSlotAsItWas) {
+  struct Case {
+    const char* name;
+    std::string scn;
+    int slides;
+    std::string firstCells;  // the top-left character of each slide
+  };
+  const Case cases[] = {
+      {"one byte after ten records", Screens(10) + "Z", 11, "ABCDEFGHIJA"},
+      {"half a record after twelve", Screens(12) + std::string(2000, 'Z'), 13, "ABCDEFGHIJKLK"},
+      {"one byte and nothing else", "Z", 1, std::string(1, '\0')},
+      {"all but one byte of a record", std::string(3999, 'Z'), 2, std::string(2, '\0')},
+  };
+  for (const auto& c : cases) {
+    Section(6, SlideText(std::vector<int>(c.slides, 0)), c.scn);
+    for (int i = 0; i < c.slides; ++i) pc::headless::QueueKeys({keys::kSpace});
+    std::string firstCells;
+    pc::headless::OnWait([&] { firstCells += static_cast<char>(pc::headless::CharAt(1, 1)); });
+    EXPECT_EQ(Run([] {
+                InitScreen();
+                ShowSection(6);
+                RestoreScreen();
+              }, In("KELVUE")),
+              0) << c.name;
+    EXPECT_EQ(firstCells, c.firstCells) << c.name;
+  }
+}
+
 TEST_F(SlidesTest, BlackAndWhiteDisplayTranslatesTheImages) {
   std::string scn = Screens(1, 0x1B);
   scn[3] = 0x71;  // cell 2

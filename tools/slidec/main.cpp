@@ -159,6 +159,7 @@ int Check(const std::string& file, const std::string& pages_text) {
   const int pages = std::stoi(pages_text);
   Section section;
   if (!ParseFile(file, &section)) return kFailed;
+  for (const std::string& w : PromptWarnings(section, file)) std::cerr << w << '\n';
   const std::vector<std::string> errors = CheckSection(section, file, pages);
   if (!errors.empty()) return Fail(errors);
   std::printf("%s: %s, ok\n", file.c_str(), PagesText(pages).c_str());
