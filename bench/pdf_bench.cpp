@@ -1,12 +1,12 @@
 // pdf_bench [CAPTURE]: CPU time of LPT2PDF on the whole slide show's printout.
-// Without CAPTURE it makes a stream of the same shape: five pages of contents
-// and index at 10 characters per inch, then 104 binder pages of 84 lines at
-// 12 per inch with framed slide images. Median of seven runs.
+// Without CAPTURE it prints the build's sample slide show, contents and index
+// included, with print_capture first. Median of seven runs.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -14,26 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::string MadeCapture() {
-  std::string s = "\x1B@";
-  for (int page = 1; page <= 5; ++page) {
-    for (int line = 1; line <= 60; ++line) s += "     Topic of the index, line " + std::to_string(line) + " .......... 3-4\r\n";
-    s += "\f";
-  }
-  s += "\x1B@\x1BM\x1B" "0\x1Bl\x0C";
-  for (int page = 1; page <= 104; ++page) {
-    for (int image = 0; image < 2; ++image) {
-      s += "\xDA" + std::string(78, '\xC4') + "\xBF\r\n";
-      for (int row = 0; row < 25; ++row)
-        s += "\xB3" + std::string("F1  EMPLOYEE UPDATES (ADD, CHANGE, TERMINATE)   \xB1\xB1\xB2 30-Mar-1990   ") + "\xB3\r\n";
-      s += "\xC0" + std::string(78, '\xC4') + "\xD9\r\n";
-    }
-    for (int line = 0; line < 22; ++line) s += "The explanation of the slide, a line of about seventy characters.\r\n";
-    s += "\r\n                                       Page 01-" + std::to_string(page) + "\r\n\f";
-  }
-  return s;
-}
 
 double CpuSeconds(const std::string& tool, const std::string& capture, const std::string& pdf) {
   const pid_t pid = fork();
@@ -56,7 +36,11 @@ int main(int argc, char** argv) {
   const std::string dir = "/tmp";
   if (capture.empty()) {
     capture = dir + "/pdf_bench.prn";
-    std::ofstream(capture, std::ios::binary) << MadeCapture();
+    const std::string print = std::string(PRINT_CAPTURE) + " " + KELVUE_DIR + " " + capture;
+    if (std::system(print.c_str()) != 0) {
+      std::fprintf(stderr, "print_capture failed\n");
+      return 1;
+    }
   }
   const std::string pdf = dir + "/pdf_bench.pdf";
   std::vector<double> runs;

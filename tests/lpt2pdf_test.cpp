@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "show/catalogue.h"
 #include "tools/lpt2pdf/printer_stream.h"
 
 namespace {
@@ -238,6 +240,34 @@ TEST_F(Lpt2PdfTool, SlidecRendersASlideInThePcColours) {
   cairo_surface_t* two = cairo_image_surface_create_from_png((dir_ + "/two.png").c_str());
   EXPECT_EQ(pixel(two, 700, 390), 0xAA0000u);
   cairo_surface_destroy(two);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample slide show as printed: each section renders to exactly its
+// catalogue page count, and the whole printout to those pages plus five of
+// contents and index.
+TEST_F(Lpt2PdfTool, EachPrintedSectionRendersToItsCataloguePages) {
+  int total = 0;
+  for (int k = 1; k <= 14; ++k) {
+    const std::string capture = dir_ + "/section.prn";
+    ASSERT_EQ(Run(std::string(PRINT_CAPTURE) + " " + KELVUE_DIR + " " + capture + " " + std::to_string(k)), 0);
+    std::ifstream in(capture, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const lpt::Rendering r = lpt::Interpret(bytes);
+    EXPECT_EQ(r.pages.size(), SectionCatalogue[k].Pages) << SectionCatalogue[k].BaseName;
+    EXPECT_TRUE(r.warnings.empty()) << SectionCatalogue[k].BaseName << ": " << r.warnings.front();
+    total += SectionCatalogue[k].Pages;
+  }
+  if (!Have("pdfinfo")) GTEST_SKIP() << "poppler-utils is not installed";
+  const std::string capture = dir_ + "/all.prn", pdf = dir_ + "/all.pdf";
+  ASSERT_EQ(Run(std::string(PRINT_CAPTURE) + " " + KELVUE_DIR + " " + capture), 0);
+  ASSERT_EQ(Run(std::string(LPT2PDF) + " " + capture + " " + pdf + " >/dev/null"), 0);
+  std::string info;
+  ASSERT_EQ(Run("pdfinfo " + pdf, &info), 0);
+  EXPECT_NE(info.find("Pages:           " + std::to_string(total + 5)), std::string::npos) << info;
 }
 
 }  // namespace
