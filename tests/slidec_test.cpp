@@ -380,6 +380,45 @@ TEST(SlidecCheck, FailsWhatTheSlideShowWouldCutOrMiss) {
   }
 }
 
+std::string NoBreakSpaces(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += "\u00a0";  // byte 255
+  return out;
+}
+
+// A one-slide source whose rows 23 and 24 are the two given.
+std::string BottomRows(const std::string& row23, const std::string& row24, const std::string& row25 = "") {
+  return "@slide S\n@screen\n" + Lines(22) + row23 + "\n" + row24 + "\n" + row25 + "\n";
+}
+
+TEST(SlidecCheck, WarnsOfTextUnderThePromptOnly) {
+  const std::string at56 = std::string(55, ' ') + "x";
+  struct Case {
+    std::string source;
+    std::string warning;  // empty: none
+  };
+  const Case cases[] = {
+      {BottomRows(at56, ""), "t.slides:25: warning: slide 1, row 23: the prompt hides \"x      "},
+      {BottomRows("", std::string(76, ' ') + "Esc"), "t.slides:26: warning: slide 1, row 24: the prompt hides \""},
+      {BottomRows(std::string(55, 'a'), std::string(77, ' ') + "zzz"), ""},  // columns 55 and 78-80 stay in view
+      {BottomRows("", "", at56), ""},                                          // row 25 is the key line's
+      {"@slide S\n@screen\n" + Lines(21) + at56 + "\n" + Lines(3), ""},      // row 22
+      {BottomRows(std::string(55, ' ') + "\u2550\u2550\u2551\u2593\u2588", NoBreakSpaces(60)), ""},  // frames, shades, blanks
+      {"@slide S\n", ""},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> warnings = PromptWarnings(ParseClean(c.source), "t.slides");
+    if (c.warning.empty()) {
+      EXPECT_EQ(warnings, std::vector<std::string>{}) << c.source;
+    } else {
+      ASSERT_EQ(warnings.size(), 1u) << c.source;
+      EXPECT_EQ(warnings[0].rfind(c.warning, 0), 0u) << warnings[0];
+      // A warning is no error: the section still passes its check.
+      EXPECT_EQ(CheckSection(ParseClean(c.source), "t.slides", 1), std::vector<std::string>{});
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Command line
 
@@ -455,6 +494,12 @@ TEST_F(SlidecCli, PagesAndCheck) {
   EXPECT_EQ(Run("check " + source + " 1"), 0) << err_;
   EXPECT_EQ(Run("check " + source + " 3"), 1);
   EXPECT_EQ(err_, source + ": prints 1 binder page, not 3\n");
+
+  // Text under the prompt is reported, and the check still passes.
+  const std::string hidden = Put("ksbottom.slides", BottomRows(std::string(60, ' ') + "TOTAL", ""));
+  EXPECT_EQ(Run("check " + hidden + " 1"), 0) << err_;
+  EXPECT_EQ(err_, hidden + ":25: warning: slide 1, row 23: the prompt hides \"     TOTAL            \" (columns 56-77)\n");
+  EXPECT_EQ(out_, hidden + ": 1 page, ok\n");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "tools/slidec/check.h"
 
+#include <algorithm>
+
 #include "tools/slidec/binder.h"
 #include "tools/slidec/compile.h"
+#include "tools/slidec/glyphs.h"
 
 namespace slidec {
 
@@ -56,6 +59,32 @@ std::vector<std::string> CheckSection(const Section& section, std::string_view f
     error(0, "prints " + std::to_string(printed) + (printed == 1 ? " binder page" : " binder pages") + ", not " +
                  std::to_string(pages));
   return errors;
+}
+
+namespace {
+
+// Blanks and the line, shade and block characters (176-223) are not text.
+bool IsText(uint8_t byte) { return byte != ' ' && byte != 0 && byte != 255 && (byte < 176 || byte > 223); }
+
+}  // namespace
+
+std::vector<std::string> PromptWarnings(const Section& section, std::string_view file_name) {
+  std::vector<std::string> warnings;
+  for (size_t k = 0; k < section.slides.size(); ++k) {
+    const Slide& slide = section.slides[k];
+    for (int row = kPromptFirstRow; row <= kPromptLastRow; ++row) {
+      const auto& chars = slide.chars[row - 1];
+      const auto first = chars.begin() + (kPromptColumn - 1), last = first + kPromptWidth;
+      if (std::none_of(first, last, IsText)) continue;
+      const int line = slide.screen_lines[row - 1] > 0 ? slide.screen_lines[row - 1] : slide.line;
+      const std::string hidden = BytesToGlyphs(std::string(first, last));
+      warnings.push_back(std::string(file_name) + (line > 0 ? ":" + std::to_string(line) : "") + ": warning: slide " +
+                         std::to_string(k + 1) + ", row " + std::to_string(row) + ": the prompt hides \"" + hidden +
+                         "\" (columns " + std::to_string(kPromptColumn) + "-" +
+                         std::to_string(kPromptColumn + kPromptWidth - 1) + ")");
+    }
+  }
+  return warnings;
 }
 
 }  // namespace slidec

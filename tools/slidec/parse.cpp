@@ -77,6 +77,7 @@ void ScreenRow(ParseState& st, int line, std::string_view utf8) {
   if (!GlyphsToBytes(utf8, false, &bytes, &why)) return Error(st, line, why);
   if (bytes.size() > kColumns)
     return Error(st, line, "row has " + std::to_string(bytes.size()) + " characters; a screen row holds 80");
+  Current(st).screen_lines[st.rows - 1] = line;
   auto& row = Current(st).chars[st.rows - 1];
   for (size_t c = 0; c < bytes.size(); ++c) row[c] = static_cast<uint8_t>(bytes[c]);
 }

@@ -31,6 +31,7 @@ struct Slide {
   int line = 0;
   int caption_line = 0;
   std::vector<int> text_lines;
+  std::array<int, kRows> screen_lines{};  // source line of each @screen row, 0 when not written
 };
 
 struct Section {
