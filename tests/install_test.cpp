@@ -638,3 +638,95 @@ TEST_F(InstallTest, CopyOfAMissingSourceEndsTheInstall) {
   EXPECT_EQ(Run([] { CopyFileKeepTime("C:\\NONE.EXE", "C:\\COPY.EXE"); }, setup_), pc::kFileNotFound);
   EXPECT_FALSE(fs::exists(Disk("COPY.EXE")));
 }
+
+// --- The real kit ---------------------------------------------------------------------
+
+namespace {
+
+std::map<std::string, std::string> ArchiveEntries(const std::string& path) {
+  std::map<std::string, std::string> entries;
+  int err = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &err);
+  if (!archive) return entries;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+    zip_stat_t st;
+    zip_stat_index(archive, i, 0, &st);
+    std::string bytes(st.size, '\0');
+    zip_file_t* file = zip_fopen_index(archive, i, 0);
+    if (file) {
+      zip_fread(file, bytes.data(), bytes.size());
+      zip_fclose(file);
+    }
+    entries[st.name] = bytes;
+  }
+  zip_discard(archive);
+  return entries;
+}
+
+}  // namespace
+
+class KitTest : public InstallTest {
+ protected:
+  void SetUp() override {
+    InstallTest::SetUp();
+    if (!fs::exists(std::string(KIT_DIR) + "/PKUNZIP.EXE")) GTEST_SKIP() << "no kit in " << KIT_DIR;
+    fs::remove(Home(".dosdevices/a:"));
+    fs::create_symlink(KIT_DIR, Home(".dosdevices/a:"));
+    setup_.hostCwd = KIT_DIR;
+  }
+
+  // Every file the kit ships, where install puts it, with the bytes it
+  // must have there.
+  static std::map<std::string, std::string> Shipped() {
+    std::map<std::string, std::string> files;
+    for (int k = 1; k <= kArchiveCount; ++k)
+      for (auto& [name, bytes] : ArchiveEntries(std::string(KIT_DIR) + "/" + ArchiveNames[k - 1]))
+        files[std::string(k <= kSlideArchives ? "KELVUE/" : "KELWORK/") + name] = bytes;
+    // Both forms are the working directory's, stamped for 4 April 1991.
+    std::string form = files.at("KELWORK/ORDERFRM.TXT");
+    form.replace(kStampOffset, kOrderCodeLength, "183-B44");
+    files["KELWORK/ORDERFRM.TXT"] = files["KELVUE/ORDERFRM.TXT"] = form;
+    return files;
+  }
+};
+
+TEST_F(KitTest, InstallOverAnEarlierInstallationRenewsTheKitAndKeepsTheUsersFiles) {
+  // A new user: everything unpacked, the sample data with it.
+  EXPECT_EQ(RunInstallWith(Then(Pages(), {{Ch('c')}})), 0);
+  EXPECT_FALSE(Shown("Something went wrong"));
+  const auto shipped = Shipped();
+  ASSERT_GT(shipped.size(), 30u);
+  for (const auto& [name, bytes] : shipped) EXPECT_EQ(ReadFile(Disk(name)), bytes) << name;
+  EXPECT_EQ(ReadFile(Disk("KELWORK/KELMAR.DTA")), ArchiveEntries(std::string(KIT_DIR) + "/TESTDATA.ZIP")["KELMAR.DTA"]);
+  EXPECT_EQ(access(Disk("KELVUE/KELSHOW").c_str(), X_OK), 0);
+  EXPECT_FALSE(fs::exists(Disk("KELVUE/PKUNZIP.EXE")));
+
+  // The user works with it; an older release left files of its own.
+  const std::map<std::string, std::string> users = {
+      {"KELWORK/KELMAR.DTA", "my employees"}, {"KELWORK/KELMAR.CNF", "my settings"},
+      {"KELWORK/KELFED.CNF", "my tables"},    {"KELWORK/GLPAY.TXT", "my journal"},
+      {"KELWORK/KELMAR.EXE", "the program"},  {"KELVUE/KELSHOW.CFG", "my printer codes"}};
+  std::map<std::string, struct timespec> times;
+  for (const auto& [name, text] : users) {
+    WriteFile(Disk(name), text);
+    SetTime(Disk(name), 1990, 3, 14, 9, 5, 0);
+    times[name] = ModTime(Disk(name));
+  }
+  for (const char* name : {"KELVUE/KELSHOW", "KELVUE/KSMAIN.SCN", "KELWORK/READ.ME", "KELVUE/ORDERFRM.TXT"})
+    WriteFile(Disk(name), "older release");
+  chmod(Disk("KELVUE/KSMAIN.SCN").c_str(), 0444);
+  for (const char* name : {"KELVUE/KELSHOW.EXE", "KELVUE/KSPRINT.STX", "KELWORK/KELMAR.DOC"})
+    WriteFile(Disk(name), "older release");
+
+  pc::headless::ClearInput();
+  EXPECT_EQ(RunInstallWith(Then(Pages(), {{Ch('c')}})), 0);
+  EXPECT_FALSE(Shown("Something went wrong"));
+  for (const auto& [name, bytes] : shipped) EXPECT_EQ(ReadFile(Disk(name)), bytes) << name;
+  for (const auto& [name, text] : users) {
+    EXPECT_EQ(ReadFile(Disk(name)), text) << name;
+    EXPECT_TRUE(SameTime(ModTime(Disk(name)), times[name])) << name;
+  }
+  for (const char* name : {"KELVUE/KELSHOW.EXE", "KELVUE/KSPRINT.STX", "KELWORK/KELMAR.DOC"})
+    EXPECT_FALSE(fs::exists(Disk(name))) << name;
+  EXPECT_EQ(access(Disk("KELVUE/KELSHOW").c_str(), X_OK), 0);
+}
