@@ -4,6 +4,7 @@
 #include <zip.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -345,6 +346,54 @@ TEST_F(PkunzipTest, WithoutOverwriteAsksForEachExistingFile) {
     EXPECT_EQ(ReadFile(Work("NEW.TXT")), "fresh");
     EXPECT_NE(r.out.find("OLD.TXT exists. Overwrite (y/n)? "), std::string::npos) << r.out;
   }
+}
+
+TEST_F(PkunzipTest, BreakEndsTheRunAndWritesNoMore) {
+  MakeArchive(A("ASK.ZIP"), {{"OLD.TXT", "new"}, {"LATER.TXT", "later"}});
+  WriteFile(Work("OLD.TXT"), "old");
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("HOME", (root_ / "home").c_str(), 1);
+    if (chdir(Work().c_str()) != 0) _exit(126);
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[1]);
+    close(out[0]);
+    execl(PKUNZIP_BIN, PKUNZIP_BIN, "A:\\ASK.ZIP", nullptr);
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  // Waits for the question, then breaks in while the tool waits for the answer.
+  std::string seen;
+  while (seen.find("Overwrite (y/n)? ") == std::string::npos) {
+    pollfd p{out[0], POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 30000), 1) << seen;
+    char chunk[256];
+    const ssize_t n = read(out[0], chunk, sizeof chunk);
+    ASSERT_GT(n, 0) << seen;
+    seen.append(chunk, static_cast<size_t>(n));
+  }
+  kill(pid, SIGTERM);
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 300 && ended == 0; ++i) {  // a guard against a hang, not a timing
+    ended = waitpid(pid, &status, WNOHANG);
+    if (ended == 0) usleep(100000);
+  }
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    ADD_FAILURE() << "the break did not end the tool";
+  }
+  close(in[1]);
+  close(out[0]);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(Tree(), (Names{"OLD.TXT"}));
+  EXPECT_EQ(ReadFile(Work("OLD.TXT")), "old");
 }
 
 TEST_F(PkunzipTest, CommandLine) {

@@ -27,14 +27,26 @@ namespace pkunzip {
 namespace {
 
 constexpr size_t kMostPerWrite = 16u << 20;  // larger entries go out in pieces of this
+constexpr int kTempTries = 100;            // temporary names tried before giving up
 constexpr mode_t kFileBits = 0666;
 constexpr mode_t kExecuteBits = 0111;
 constexpr mode_t kDirectoryBits = 0777;
 constexpr unsigned kUnixModeShift = 16;  // Unix mode in the high half of the external attributes
 
 volatile sig_atomic_t brokenOff = 0;
+volatile sig_atomic_t temporaryOpen = 0;  // a temporary file stands that a break must remove
 
-void OnBreak(int signal) { brokenOff = signal; }
+// Outside a file's writing a break ends the run at once (a question waiting
+// for its answer included); inside it, the writing loop removes the file first.
+void OnBreak(int signal) {
+  brokenOff = signal;
+  if (temporaryOpen) return;
+  static const char message[] = "\nPKUNZIP: broken off\n";
+  if (write(STDERR_FILENO, message, sizeof message - 1) < 0) {
+  }
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
 
 void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Say(const char* format, ...) {
@@ -260,10 +272,18 @@ void WriteFile(Unpacker& u, zip_uint64_t index, const EntryName& name, const std
   if (!u.options.quiet)
     std::printf("%s%s\n", st.comp_method == ZIP_CM_STORE ? " Extracting: " : "  Inflating: ", Shown(entry).c_str());
 
-  const std::string temp = ".pkunzip-" + std::to_string(getpid()) + "-" + std::to_string(++u.serial);
-  const int fd = openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FileBits(u, index));
+  std::string temp;
+  int fd = -1;
+  temporaryOpen = 1;
+  for (int tries = 0; fd < 0 && tries < kTempTries; ++tries) {
+    temp = ".pkunzip-" + std::to_string(getpid()) + "-" + std::to_string(++u.serial);
+    fd = openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FileBits(u, index));
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
     const int err = errno;
+    temporaryOpen = 0;
+    if (brokenOff) BreakOff(dirFd, "");
     zip_fclose(zf);
     Say("cannot write %s: %s", Shown(entry).c_str(), DiskFullError(err) ? "disk full" : std::strerror(err));
     Worse(u, DiskFullError(err) ? kDiskFull : kSomeNotWritten);
@@ -295,11 +315,20 @@ void WriteFile(Unpacker& u, zip_uint64_t index, const EntryName& name, const std
     }
     filled += static_cast<size_t>(n);
     total += static_cast<zip_uint64_t>(n);
+    if ((st.valid & ZIP_STAT_SIZE) && total > st.size) {
+      damaged = true;  // more data than the entry declares: read no further
+      damage = "wrong length";
+      break;
+    }
     if (n == 0 || filled == u.bufferSize) {
       if (!WriteAll(fd, u.buffer.get(), filled, &writeErr)) break;
       filled = 0;
     }
     if (n == 0) break;
+  }
+  if (brokenOff) {
+    close(fd);
+    BreakOff(dirFd, temp);
   }
   if (!damaged && !writeErr && (st.valid & ZIP_STAT_SIZE) && total != st.size) {
     damaged = true;
@@ -312,8 +341,10 @@ void WriteFile(Unpacker& u, zip_uint64_t index, const EntryName& name, const std
   }
   if (close(fd) != 0 && !damaged && !writeErr) writeErr = errno;
   if (!damaged && !writeErr && renameat(dirFd, temp.c_str(), dirFd, target.c_str()) != 0) writeErr = errno;
+  if (damaged || writeErr) unlinkat(dirFd, temp.c_str(), 0);
+  temporaryOpen = 0;
+  if (brokenOff) BreakOff(dirFd, "");
   if (damaged || writeErr) {
-    unlinkat(dirFd, temp.c_str(), 0);
     if (damaged) {
       Say("%s is damaged at %s: %s", u.archiveName.c_str(), Shown(entry).c_str(), damage.c_str());
       Worse(u, kBadArchive);
@@ -449,6 +480,11 @@ Status Unpack(const std::string& hostArchive, std::string_view shownName, const 
   onBreak.sa_handler = OnBreak;
   const int signals[3] = {SIGINT, SIGTERM, SIGHUP};
   for (int i = 0; i < 3; ++i) sigaction(signals[i], &onBreak, &old[i]);
+  // A reader of our lines that has gone away must not end us between a
+  // temporary file and its rename.
+  struct sigaction ignore {}, oldPipe {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &oldPipe);
 
   if (!options.quiet) std::printf("Unpacking %s\n", u.archiveName.c_str());
   const zip_int64_t count = zip_get_num_entries(u.archive, 0);
@@ -459,6 +495,7 @@ Status Unpack(const std::string& hostArchive, std::string_view shownName, const 
   std::fflush(stdout);
 
   for (int i = 0; i < 3; ++i) sigaction(signals[i], &old[i], nullptr);
+  sigaction(SIGPIPE, &oldPipe, nullptr);
   ForgetLastDirectory(u);
   close(u.rootFd);
   zip_discard(u.archive);
