@@ -320,6 +320,20 @@ TEST_F(PkunzipTest, UnwritableFileIsReportedAndTheRestWritten) {
   EXPECT_EQ(CountLines(r.err), 2) << r.err;
 }
 
+TEST_F(PkunzipTest, EncryptedEntryIsReportedAndTheRestWritten) {
+  MakeArchive(A("LOCK.ZIP"), {{"SECRET.TXT", "hidden"}, {"OPEN.TXT", "open"}});
+  int err = 0;
+  zip_t* za = zip_open(A("LOCK.ZIP").c_str(), 0, &err);
+  ASSERT_NE(za, nullptr);
+  ASSERT_EQ(zip_file_set_encryption(za, 0, ZIP_EM_AES_256, "password"), 0) << zip_strerror(za);
+  ASSERT_EQ(zip_close(za), 0);
+  const Result r = Run({"-o", "A:\\LOCK.ZIP"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(Tree(), (Names{"OPEN.TXT"}));
+  EXPECT_EQ(CountLines(r.err), 1) << r.err;
+  EXPECT_EQ(r.err.rfind("PKUNZIP: cannot unpack SECRET.TXT: ", 0), 0u) << r.err;
+}
+
 TEST_F(PkunzipTest, ReplacesAFileWhateverTheCaseOfItsName) {
   WriteFile(Work("readme.txt"), "old");
   fs::create_directories(Work("Docs"));
