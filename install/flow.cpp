@@ -15,6 +15,10 @@ namespace {
 constexpr int kBrightWhite = 15;
 constexpr int kBlack = 0;
 constexpr int kCommandsBoxColumn = 46;  // the box of the commands screen starts here
+constexpr int kBannerIndent = 20;       // the vendor's name and street
+constexpr int kBannerTownIndent = 10;   // province, country, postal code and telephone
+constexpr int kRuleIndent = 16;
+constexpr int kRuleLength = 47;
 constexpr const char* kEmptyFlags = "     ";
 constexpr const char* kAllUnpacked = "11111";
 
@@ -105,11 +109,12 @@ void EndPage() {
 }
 
 void ShowBannerPage() {
-  pc::WriteLn(std::string("                    ") + Vendor.Name);
-  pc::WriteLn(std::string("                    ") + Vendor.Street + ", " + Vendor.Town);
-  pc::WriteLn(std::string("          ") + Vendor.Province + ", " + Vendor.Country + "  " + Vendor.PostalCode +
-              "   -  " + PhoneLine());
-  pc::WriteLn(std::string(16, ' ') + std::string(47, '-'));
+  const std::string indent(kBannerIndent, ' ');
+  pc::WriteLn(indent + Vendor.Name);
+  pc::WriteLn(indent + Vendor.Street + ", " + Vendor.Town);
+  pc::WriteLn(std::string(kBannerTownIndent, ' ') + Vendor.Province + ", " + Vendor.Country + "  " +
+              Vendor.PostalCode + "   -  " + PhoneLine());
+  pc::WriteLn(std::string(kRuleIndent, ' ') + std::string(kRuleLength, '-'));
   pc::WriteLn();
   pc::WriteLn("This program installs the shareware release 3.10 of VELNORA (tm) Payroll");
   pc::WriteLn("on your hard disk.  It serves only that release: use the install program");
