@@ -11,6 +11,9 @@ mkdir -p "$disk" "$work/home/.dosdevices"
 ln -s "$disk" "$work/home/.dosdevices/c:"
 ln -s "$dist" "$work/home/.dosdevices/a:"
 
+"$dist/install" --help | grep -q "^Usage: install" || fail "no usage from --help"
+[[ $("$dist/install" --version) == "install 3.10" ]] || fail "--version"
+
 start 80 25 "$dist" "$dist/install"
 for text in "Kelvane Software Ltd." "COPY A:\\PKUNZIP.EXE" "REPEAT STEP 2 FOR EACH DISKETTE." "NOTES:"; do
   wait_for "$text"
