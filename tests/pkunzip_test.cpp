@@ -175,15 +175,17 @@ TEST_F(PkunzipTest, UnpacksFilesDirectoriesTimesAndExecuteBits) {
                              {"KELVUE/KELSHOW", "#!/bin/sh\n", 0104777, when},  // set-user-ID, writable for all
                              {"KELVUE/SLIDE.SCN", big, 0100644, when + 2},
                              {"READ.ME", "text\r\n", -1, when, true},  // no Unix permissions recorded
-                             {"DEEP/ER/FILE.TXT", "deep", 0100640, when}});
+                             {"DEEP/ER/FILE.TXT", "deep", 0100640, when},
+                             {"EMPTY.TXT", "", 0100644, when}});
   const Result r = Run({"-o", "A:\\KIT.ZIP"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(Tree(), (Names{"DEEP/", "DEEP/ER/", "DEEP/ER/FILE.TXT", "KELVUE/", "KELVUE/KELSHOW",
+  EXPECT_EQ(Tree(), (Names{"DEEP/", "DEEP/ER/", "DEEP/ER/FILE.TXT", "EMPTY.TXT", "KELVUE/", "KELVUE/KELSHOW",
                            "KELVUE/SLIDE.SCN", "READ.ME"}));
   EXPECT_EQ(ReadFile(Work("KELVUE/KELSHOW")), "#!/bin/sh\n");
   EXPECT_EQ(ReadFile(Work("KELVUE/SLIDE.SCN")), big);
   EXPECT_EQ(ReadFile(Work("READ.ME")), "text\r\n");
+  EXPECT_EQ(fs::file_size(Work("EMPTY.TXT")), 0u);
   EXPECT_NE(r.out.find("  Inflating: KELVUE\\SLIDE.SCN\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("READ.ME\n"), std::string::npos) << r.out;
 
