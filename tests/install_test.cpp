@@ -700,6 +700,11 @@ TEST_F(KitTest, InstallOverAnEarlierInstallationRenewsTheKitAndKeepsTheUsersFile
   EXPECT_EQ(ReadFile(Disk("KELWORK/KELMAR.DTA")), ArchiveEntries(std::string(KIT_DIR) + "/TESTDATA.ZIP")["KELMAR.DTA"]);
   EXPECT_EQ(access(Disk("KELVUE/KELSHOW").c_str(), X_OK), 0);
   EXPECT_FALSE(fs::exists(Disk("KELVUE/PKUNZIP.EXE")));
+  // The files keep the times they were packed with (to the two seconds an
+  // archive keeps).
+  for (const char* name : {"KSMAIN.SCN", "WHATSNEW.TXT"})
+    EXPECT_LE(std::abs(ModTime(Disk(std::string("KELVUE/") + name)).tv_sec -
+                       ModTime(std::string(KELVUE_DIR) + "/" + name).tv_sec), 2) << name;
 
   // The user works with it; an older release left files of its own.
   const std::map<std::string, std::string> users = {
