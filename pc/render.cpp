@@ -197,21 +197,17 @@ void RenderFrame(RenderState& st, const Frame& next, const RenderCaps& caps, std
 }
 
 size_t PlainStreamSize(const Frame& frame, const RenderCaps& caps) {
-  std::string out;
-  for (int row = 0; row < 25; ++row) {
-    MoveTo(out, 0, row);
-    bool have = false;
-    uint32_t style = 0;
+  // One cursor home, then every cell in order on auto-wrap, changing only
+  // the colour parameters that differ; a blank needs only its background.
+  std::string out = "\x1B[H";
+  RenderState st;
+  for (int row = 0; row < 25; ++row)
     for (int col = 0; col < 80; ++col) {
       const Look look = LookAt(frame, col, row);
-      if (!have || look.style != style) {
-        FullStyle(look.style, caps, out);
-        style = look.style;
-        have = true;
-      }
+      if (!(look.blank && st.styleKnown && BlankPart(st.style) == BlankPart(look.style)))
+        ChangeStyle(st, look.style, caps, out);
       AppendGlyph(out, look.ch);
     }
-  }
   return out.size();
 }
 

@@ -16,6 +16,7 @@ struct Frame {
 
 struct RenderCaps {
   bool colours16 = true;  // bright colours as 90-97; else bold
+  bool erase = false;      // erases (ECH, EL) fill with the current background
 };
 
 // What the terminal is known to be showing between two calls.
@@ -30,8 +31,8 @@ struct RenderState {
 // `next`; an unchanged page adds nothing.
 void RenderFrame(RenderState& state, const Frame& next, const RenderCaps& caps, std::string& out);
 
-// One run of the plainest stream of `frame`: per row a cursor move, per run
-// of equal attributes one full colour change, then the glyphs. The yardstick
+// The tightest plain stream of `frame`: one cursor home, every cell in
+// order on auto-wrap, only the colour parameters that change. The yardstick
 // of the renderer's output size.
 size_t PlainStreamSize(const Frame& frame, const RenderCaps& caps);
 
