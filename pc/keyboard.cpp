@@ -7,7 +7,10 @@ using detail::M;
 
 namespace {
 
-constexpr size_t kTypeAhead = 256;
+// The BIOS buffer holds 15 keys; a burst beyond them (a paste) is dropped
+// with a short beep, so the program is never minutes behind the keyboard.
+constexpr size_t kTypeAhead = 15;
+bool gDropping = false;  // the beep rings once per overflow
 
 // Waits until a key is in the buffer. False when none can come: the input
 // ended, or a break arrived while the program is already ending.
@@ -31,8 +34,14 @@ bool AwaitKey() {
 namespace detail {
 
 void PushKey(uint16_t key) {
-  auto& keys = M().keys;
-  if (keys.size() < kTypeAhead) keys.push_back(key);
+  auto& m = M();
+  if (m.keys.size() < kTypeAhead) {
+    m.keys.push_back(key);
+    gDropping = false;
+  } else if (!gDropping) {
+    gDropping = true;
+    m.backend->Bell();
+  }
 }
 
 }  // namespace detail

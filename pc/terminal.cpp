@@ -346,6 +346,7 @@ class TerminalBackend final : public detail::Backend {
   // Decodes what has arrived; true when a key went into the buffer. An
   // unfinished escape sequence gets a short wait for its remaining bytes.
   bool DecodePending(bool mayWait = true) {
+    if (gResized) HandleEvents();  // keys typed at a size too small are not taken
     bool pushed = false;
     while (!pending_.empty()) {
       DecodeResult r = DecodeKey(pending_, inputEnded_);
@@ -355,7 +356,8 @@ class TerminalBackend final : public detail::Backend {
         if (poll(&p, 1, kEscapeWaitMs) > 0 && ReadInput()) continue;
         r = DecodeKey(pending_, true);
       }
-      if (r.status == DecodeStatus::kAccepted) {
+      // While the notice asks for a bigger terminal, keys are typed unseen: dropped.
+      if (r.status == DecodeStatus::kAccepted && !tooSmall_) {
         detail::PushKey(r.key);
         pushed = true;
       }

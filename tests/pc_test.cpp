@@ -43,22 +43,86 @@ TEST(KeyDecode, RealTerminalSequencesBecomeBiosKeyWords) {
   }
 }
 
-TEST(KeyDecode, EscAloneIsFeltOnlyWhenNothingFollows) {
-  EXPECT_EQ(pc::DecodeKey("\x1b", false).status, pc::DecodeStatus::kNeedMore);
-  EXPECT_EQ(pc::DecodeKey("\x1b[1;5", false).status, pc::DecodeStatus::kNeedMore);
-  const auto lone = pc::DecodeKey("\x1b", true);
-  EXPECT_EQ(lone.key, keys::kEsc);
-  // An unfinished sequence at the timeout is an Esc, the rest decoded after.
-  const auto cut = pc::DecodeKey("\x1b[", true);
-  EXPECT_EQ(cut.key, keys::kEsc);
-  EXPECT_EQ(cut.length, 1u);
-  // Esc followed by a letter is two keys.
-  const auto esc = pc::DecodeKey("\x1bq", false);
-  EXPECT_EQ(esc.key, keys::kEsc);
-  EXPECT_EQ(esc.length, 1u);
-  const auto unknown = pc::DecodeKey("\x1b[200~", false);
-  EXPECT_EQ(unknown.status, pc::DecodeStatus::kRejected);
-  EXPECT_EQ(unknown.length, 6u);
+TEST(KeyDecode, AltKeysAreKeysOfTheirOwn) {
+  const KeyCase cases[] = {
+      {"\x1bq", 0x1000},       {"\x1b" "A", 0x1E00},    {"\x1b" "1", 0x7800},    {"\x1b" "0", 0x8100},
+      {"\x1b=", 0x8300},       {"\x1b ", 0x3900},       {"\x1b\r", 0x1C00},      {"\x1b\x7f", 0x0E00},
+      {"\x1b\t", 0xA500},      {"\x1b[1;3A", 0x9800},   {"\x1b\x1b[A", 0x9800},  {"\x1b[5;3~", 0x9900},
+      {"\x1b\x1bOP", 0x6800},  {"\x1b[1;3P", 0x6800},   {"\x1b[3;3~", 0xA300},   {"\x1b\x1b[6~", 0xA100},
+  };
+  for (const auto& c : cases) {
+    const auto r = pc::DecodeKey(c.bytes, false);
+    EXPECT_EQ(r.status, pc::DecodeStatus::kAccepted) << "input " << testing::PrintToString(c.bytes);
+    EXPECT_EQ(r.length, std::strlen(c.bytes)) << "input " << testing::PrintToString(c.bytes);
+    EXPECT_EQ(r.key, c.key) << "input " << testing::PrintToString(c.bytes);
+    EXPECT_EQ(r.key & 0xFF, 0) << "an Alt key has no character: " << testing::PrintToString(c.bytes);
+  }
+}
+
+// Bytes that are not all one key: what the first decision takes, and how long
+// it is. `ended`: no more bytes are coming soon.
+struct DecodeCase {
+  std::string bytes;
+  bool ended;
+  pc::DecodeStatus status;
+  size_t length;
+  uint16_t key;
+};
+
+TEST(KeyDecode, UnaskedStringsMouseReportsAndCutSequences) {
+  using S = pc::DecodeStatus;
+  const std::string endless(10000, 'x');
+  const DecodeCase cases[] = {
+      // Esc is felt alone only when nothing follows.
+      {"\x1b", false, S::kNeedMore, 0, 0},
+      {"\x1b", true, S::kAccepted, 1, keys::kEsc},
+      {"\x1b\x1b", true, S::kAccepted, 1, keys::kEsc},
+      {"\x1b\x1bq", false, S::kAccepted, 1, keys::kEsc},
+      {"\x1b[1;5", false, S::kNeedMore, 0, 0},
+      // ESC and an introducer alone at the pause: that Alt key.
+      {"\x1b[", true, S::kAccepted, 2, 0x1A00},
+      {"\x1bO", true, S::kAccepted, 2, 0x1800},
+      {"\x1b]", true, S::kAccepted, 2, 0x1B00},
+      // A sequence cut off by a pause is dropped, never typed.
+      {"\x1b[1;5", true, S::kRejected, 5, 0},
+      {"\x1b[200~", false, S::kRejected, 6, 0},
+      {"\x1b[I", false, S::kRejected, 3, 0},
+      // Strings the terminal sends: OSC, DCS, APC, PM, SOS, ended by BEL or ST.
+      {"\x1b]11;rgb:0000/0000/0000\a", false, S::kRejected, 24, 0},
+      {"\x1b]0;title\x1b\\", false, S::kRejected, 11, 0},
+      {"\x1bP1$r0m\x1b\\", false, S::kRejected, 9, 0},
+      {"\x1b_Gi=1;OK\x1b\\", false, S::kRejected, 11, 0},
+      {"\x1b^private\x1b\\", false, S::kRejected, 11, 0},
+      {"\x1bXsos\x1b\\", false, S::kRejected, 7, 0},
+      {"\x1b]0;ti", false, S::kNeedMore, 0, 0},
+      {"\x1b]0;ti\x1b", false, S::kNeedMore, 0, 0},
+      {"\x1b]0;never ended", true, S::kRejected, 15, 0},
+      {"\x1b]0;t\x1bq", false, S::kRejected, 5, 0},  // another ESC cancels it
+      {"\x1b]0;t" + endless, false, S::kRejected, 4096, 0},
+      // Mouse reports, old style (three bytes, UTF-8 positions) and SGR.
+      {"\x1b[M !!", false, S::kRejected, 6, 0},
+      {"\x1b[M`AB", false, S::kRejected, 6, 0},
+      {"\x1b[M \xc4\x80!", false, S::kRejected, 7, 0},
+      {"\x1b[M !", false, S::kNeedMore, 0, 0},
+      {"\x1b[<0;12;5M", false, S::kRejected, 10, 0},
+      {"\x1b[<64;120;40m", false, S::kRejected, 13, 0},
+      // Numbers are capped: no parameter wraps round to a key.
+      {"\x1b[4294967297~", false, S::kRejected, 13, 0},
+      {"\x1b[" + std::string(1000, '1'), false, S::kRejected, 128, 0},
+      {"\x1bO" + std::string(1000, '5'), false, S::kRejected, 128, 0},
+      // A control inside a sequence ends it and is a key of its own.
+      {"\x1b[1\x03", false, S::kRejected, 3, 0},
+  };
+  for (const auto& c : cases) {
+    const auto r = pc::DecodeKey(c.bytes, c.ended);
+    const std::string shown = testing::PrintToString(c.bytes.substr(0, 40)) + (c.ended ? " (ended)" : "");
+    EXPECT_EQ(r.status, c.status) << "input " << shown;
+    if (c.status == S::kNeedMore) continue;
+    EXPECT_EQ(r.length, c.length) << "input " << shown;
+    if (c.status == S::kAccepted) {
+      EXPECT_EQ(r.key, c.key) << "input " << shown;
+    }
+  }
 }
 
 class PcTest : public HomeTest {};
@@ -75,6 +139,22 @@ TEST_F(PcTest, KeysArriveInBatchesAndTypeAheadCanBeFlushed) {
             }),
             255);
   EXPECT_EQ(got, (std::vector<uint16_t>{keys::kUp, keys::kEnter}));
+}
+
+TEST_F(PcTest, APasteBeyondTheTypeAheadBufferIsDroppedWithOneBeep) {
+  pc::headless::QueueInput(std::string(500, 'x'));
+  pc::headless::QueueKeys({keys::kEsc});
+  int taken = 0;
+  EXPECT_EQ(Run([&] {
+              while (pc::ReadKey() != keys::kEsc) {
+                ++taken;
+                pc::Delay(500);  // each one rejected with the pager's half-second tone
+              }
+            }),
+            0);
+  EXPECT_EQ(taken, 15);
+  EXPECT_EQ(pc::headless::Recorded().bells, 1);
+  EXPECT_LE(pc::headless::Recorded().clockMs, 7500);
 }
 
 // --- Drives, paths and files -------------------------------------------------
