@@ -92,9 +92,17 @@ class TerminalBackend final : public detail::Backend {
   // Takes over the terminal. On failure `message` says why.
   bool Start(const std::string& program, std::string* message) {
     const bool ttyIn = isatty(STDIN_FILENO), ttyOut = isatty(STDOUT_FILENO);
+    info_ = detail::QueryTermInfo(STDOUT_FILENO);
     if (kind_ == ScreenKind::kFullScreen) {
       if (!ttyIn || !ttyOut) {
         *message = program + ": needs a terminal; standard input and output must not be redirected.";
+        return false;
+      }
+      if (!info_.canAddress) {
+        const std::string why = info_.name.empty() ? "TERM is not set"
+                                : info_.described ? "the terminal \"" + info_.name + "\" cannot place the cursor"
+                                                  : "the terminal \"" + info_.name + "\" is not known here";
+        *message = program + ": " + why + "; run it in a terminal that can place the cursor (for example TERM=xterm).";
         return false;
       }
       int cols = 0, rows = 0;
@@ -105,8 +113,7 @@ class TerminalBackend final : public detail::Backend {
       }
     }
     inputIsTerminal_ = ttyIn;
-    info_ = detail::QueryTermInfo(STDOUT_FILENO);
-    caps_.colours16 = info_.colours >= 16;
+    SetUpCaps();
     if (pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
       *message = program + ": cannot start (" + std::strerror(errno) + ").";
       return false;
@@ -114,15 +121,28 @@ class TerminalBackend final : public detail::Backend {
     InstallHandlers();
     EnterRawMode();
     if (kind_ == ScreenKind::kFullScreen) {
-      std::string restore = "\x1B[0m" + info_.showCursor + info_.leaveScreen;
+      std::string restore = caps_.leaveLineDrawing + "\x1B[0m" + info_.showCursor + info_.leaveScreen;
       gRestoreLength = std::min(restore.size(), sizeof gRestoreBytes);
       std::memcpy(gRestoreBytes, restore.data(), gRestoreLength);
-      Out(info_.enterScreen + "\x1B[0m\x1B[2J" + info_.showCursor);
-    } else {
+      Out(info_.enterScreen + "\x1B[0m\x1B[2J" + info_.showCursor + enableLineDrawing_);
+    } else if (info_.canAddress) {
       std::memcpy(gRestoreBytes, "\x1B[0m", 4);
       gRestoreLength = 4;
     }
     return true;
+  }
+
+  // What the terminal can show: colours, erases, and where the locale is
+  // not UTF-8 its line-drawing set and ASCII.
+  void SetUpCaps() {
+    caps_.colours16 = info_.colours >= 16;
+    caps_.monochrome = info_.colours < 8;
+    caps_.erase = info_.erasesInColour;
+    caps_.charset = detail::LocaleCharset();
+    if (caps_.charset != Charset::kUtf8 && !info_.lineDrawing.empty()) {
+      UseLineDrawing(caps_, info_.lineDrawing, info_.enterLineDrawing, info_.leaveLineDrawing);
+      enableLineDrawing_ = info_.enableLineDrawing;
+    }
   }
 
   bool HasColours() const { return info_.colours >= 8; }
@@ -133,10 +153,11 @@ class TerminalBackend final : public detail::Backend {
       Out("\x1B[0m" + info_.showCursor + info_.leaveScreen);
       Flush();
       LeaveRawMode();
-      // A fatal-error screen stays readable on the ordinary screen.
-      if (exitCode != 0) WriteAll(STDOUT_FILENO, ScreenAsText());
+      // A screen shown while the program ended (the fatal-error screen, with
+      // any exit code) stays readable on the ordinary screen.
+      if (exitCode != 0 || shownWhileEnding_) WriteAll(STDOUT_FILENO, ScreenAsText());
     } else {
-      Out("\x1B[0m");
+      if (info_.canAddress) Out("\x1B[0m");
       Flush();
       LeaveRawMode();
     }
@@ -147,6 +168,7 @@ class TerminalBackend final : public detail::Backend {
   }
 
   void Present() override {
+    if (detail::M().terminating) shownWhileEnding_ = true;
     HandleEvents();
     if (kind_ == ScreenKind::kFullScreen && !tooSmall_) {
       Frame frame;
@@ -210,13 +232,16 @@ class TerminalBackend final : public detail::Backend {
   bool Streaming() const override { return kind_ == ScreenKind::kTeletype; }
 
   void StreamText(std::string_view text, uint8_t attr) override {
-    if (!streamStyled_ || attr != streamAttr_) {
+    if (info_.canAddress && (!streamStyled_ || attr != streamAttr_)) {
       std::string sgr = "\x1B[0";
       const int fg = attr & 0x0F, bg = (attr >> 4) & 7;
       auto ansi = [](int c) { return ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); };
       if (!caps_.colours16 && (fg & 8)) sgr += ";1";
-      sgr += ";" + std::to_string((caps_.colours16 && (fg & 8) ? 90 : 30) + ansi(fg & 7));
-      sgr += ";" + std::to_string(40 + ansi(bg)) + "m";
+      if (!caps_.monochrome) {
+        sgr += ";" + std::to_string((caps_.colours16 && (fg & 8) ? 90 : 30) + ansi(fg & 7));
+        sgr += ";" + std::to_string(40 + ansi(bg));
+      }
+      sgr += "m";
       out_ += sgr;
       streamAttr_ = attr;
       streamStyled_ = true;
@@ -228,14 +253,17 @@ class TerminalBackend final : public detail::Backend {
         case 8: out_ += '\b'; break;
         case 10: out_ += '\n'; break;
         case 13: out_ += '\r'; break;
-        default: AppendUtf8(out_, ch == 0 ? U' ' : kCp437ToUnicode[ch]);
+        default: AppendGlyph(out_, ch, caps_.charset);
       }
     }
   }
 
-  void StreamClear() override { out_ += "\x1B[H\x1B[2J"; }
+  // A terminal that cannot address the cursor gets a new line for a clear
+  // and nothing for a move.
+  void StreamClear() override { out_ += info_.canAddress ? "\x1B[H\x1B[2J" : "\r\n"; }
 
   void StreamMove(int dx, int dy) override {
+    if (!info_.canAddress) return;
     auto move = [&](int n, char up, char down) {
       if (n == 0) return;
       out_ += "\x1B[" + std::to_string(n < 0 ? -n : n) + (n < 0 ? up : down);
@@ -246,7 +274,7 @@ class TerminalBackend final : public detail::Backend {
 
   void BeforeChild() override {
     if (kind_ == ScreenKind::kFullScreen) Out("\x1B[0m" + info_.showCursor + info_.leaveScreen);
-    else Out("\x1B[0m");
+    else if (info_.canAddress) Out("\x1B[0m");
     streamStyled_ = false;
     Flush();
     LeaveRawMode();
@@ -257,7 +285,7 @@ class TerminalBackend final : public detail::Backend {
     InstallHandlers();
     EnterRawMode();
     if (kind_ == ScreenKind::kFullScreen) {
-      Out(info_.enterScreen + "\x1B[0m\x1B[2J");
+      Out(info_.enterScreen + "\x1B[0m\x1B[2J" + enableLineDrawing_);
       render_ = RenderState{};
     }
   }
@@ -398,7 +426,7 @@ class TerminalBackend final : public detail::Backend {
       std::string line;
       for (int col = 0; col < VideoColumns(); ++col) {
         const uint8_t ch = page[(row * 80 + col) * 2];
-        AppendUtf8(line, ch == 0 ? U' ' : kCp437ToUnicode[ch]);
+        AppendGlyph(line, ch, caps_.charset);
       }
       while (!line.empty() && line.back() == ' ') line.pop_back();
       rows.push_back(line);
@@ -414,6 +442,8 @@ class TerminalBackend final : public detail::Backend {
   bool inputEnded_ = false;
   bool haveModes_ = false;
   bool tooSmall_ = false;
+  bool shownWhileEnding_ = false;
+  std::string enableLineDrawing_;
   detail::TermInfo info_;
   RenderCaps caps_;
   RenderState render_;
