@@ -411,7 +411,13 @@ class TerminalBackend final : public detail::Backend {
     TerminalSize(&cols, &rows);
     render_ = RenderState{};
     out_ += "\x1B[0m\x1B[2J";
+    const bool wasTooSmall = tooSmall_;
     tooSmall_ = cols < 80 || rows < 25;
+    if (wasTooSmall && !tooSmall_) {
+      // Keys typed while the notice was up, read or not, are not taken.
+      if (inputIsTerminal_) tcflush(STDIN_FILENO, TCIFLUSH);
+      pending_.clear();
+    }
     if (tooSmall_) {
       out_ += "\x1B[H";
       out_ += "Please make the terminal at least 80 x 25 (now " + std::to_string(cols) + " x " +
