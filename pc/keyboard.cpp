@@ -7,10 +7,12 @@ using detail::M;
 
 namespace {
 
-// The BIOS buffer holds 15 keys; a burst beyond them (a paste) is dropped
-// with a short beep, so the program is never minutes behind the keyboard.
+// The BIOS buffer holds 15 keys; keys beyond them that come while the
+// program is busy (a paste during a tone) are dropped with a short beep, so
+// the program is never minutes behind the keyboard.
 constexpr size_t kTypeAhead = 15;
 bool gDropping = false;  // the beep rings once per overflow
+bool gFlushing = false;  // keys being discarded need no beep
 
 // Waits until a key is in the buffer. False when none can come: the input
 // ended, or a break arrived while the program is already ending.
@@ -40,9 +42,11 @@ void PushKey(uint16_t key) {
     gDropping = false;
   } else if (!gDropping) {
     gDropping = true;
-    m.backend->Bell();
+    if (!gFlushing) m.backend->Bell();
   }
 }
+
+bool TypeAheadFull() { return M().keys.size() >= kTypeAhead; }
 
 }  // namespace detail
 
@@ -63,7 +67,9 @@ uint16_t ReadKey() {
 
 void FlushKeys() {
   auto& m = M();
+  gFlushing = true;
   m.backend->PollKeys();
+  gFlushing = false;
   m.keys.clear();
 }
 

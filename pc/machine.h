@@ -117,6 +117,7 @@ void CheckBreak();
 [[noreturn]] void RunErrorAt(int code, const void* address);
 
 void PushKey(uint16_t key);
+bool TypeAheadFull();
 void FlushPrinterBeforeWait();
 // Reads the drive map from ~/.dosdevices (home from $HOME).
 void LoadDriveMap();

@@ -204,6 +204,7 @@ class TerminalBackend final : public detail::Backend {
   void Tone(int) override {
     Out("\a");
     Flush();
+    PollKeys();  // the program is busy: keys beyond the buffer go
   }
   void ToneOff() override {}
 
@@ -368,7 +369,14 @@ class TerminalBackend final : public detail::Backend {
     }
     for (ssize_t i = 0; i < n; ++i)
       pending_ += (!inputIsTerminal_ && buf[i] == '\n') ? '\r' : buf[i];
+    lastInputMs_ = MonotonicMs();
     return true;
+  }
+
+  static long MonotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000L + t.tv_nsec / 1000000;
   }
 
   // Decodes what has arrived; true when a key went into the buffer. An
@@ -377,11 +385,15 @@ class TerminalBackend final : public detail::Backend {
     if (gResized) HandleEvents();  // keys typed at a size too small are not taken
     bool pushed = false;
     while (!pending_.empty()) {
+      // A program waiting for keys takes them as fast as they come: what does
+      // not fit waits here. A busy one (`mayWait` false) gets the overflow dropped.
+      if (mayWait && detail::TypeAheadFull()) break;
       DecodeResult r = DecodeKey(pending_, inputEnded_);
       if (r.status == DecodeStatus::kNeedMore) {
-        if (!mayWait) break;
+        // A busy program does not wait, but an Esc that came long enough ago is felt.
+        if (!mayWait && MonotonicMs() - lastInputMs_ < kEscapeWaitMs) break;
         pollfd p{STDIN_FILENO, POLLIN, 0};
-        if (poll(&p, 1, kEscapeWaitMs) > 0 && ReadInput()) continue;
+        if (mayWait && poll(&p, 1, kEscapeWaitMs) > 0 && ReadInput()) continue;
         r = DecodeKey(pending_, true);
       }
       // While the notice asks for a bigger terminal, keys are typed unseen: dropped.
@@ -455,6 +467,7 @@ class TerminalBackend final : public detail::Backend {
   RenderState render_;
   std::string out_;
   std::string pending_;
+  long lastInputMs_ = 0;  // when bytes last arrived
   bool streamStyled_ = false;
   uint8_t streamAttr_ = 0;
   struct sigaction saved_[sizeof kHandledSignals / sizeof kHandledSignals[0]] {};

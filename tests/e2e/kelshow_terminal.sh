@@ -2,13 +2,15 @@
 # KELSHOW on odd terminals: one that cannot place the cursor is refused
 # before anything is drawn; in a locale that is not UTF-8 the menus are drawn
 # without a byte beyond ASCII; keys typed while the terminal is too small are
-# not taken; --help and --version answer without touching the terminal; a
+# not taken; a paste reaches a line question whole and leaves the pager
+# answering within seconds; --help and --version answer without touching the terminal; a
 # fatal-error screen that ends with 0 stays readable, a normal end leaves none.
 source "$(dirname "$0")/lib.sh"
 kelshow=$(realpath "$1")
 kelvue=$(realpath "$2")
 slidec=$(realpath "$3")
 probe=$(realpath "$4")
+teletype=$(realpath "$5")
 command -v script >/dev/null || { echo "script is not installed"; exit 77; }
 
 # Terminals without cursor addressing: one line on stderr, a failing status.
@@ -48,6 +50,42 @@ wait_for "Welcome to the VELNORA slide show"
 sleep 0.5
 screen | grep -qF "Welcome to the VELNORA slide show" || fail "keys typed unseen were taken"
 through_intro
+keys Escape
+ends_with 0
+T kill-server
+
+# A paste into a line question arrives whole, beyond the 15 keys typed ahead.
+line='C:\KELWORK\TOOLS\PKUNZIP.EXE C:\KELWORK\TOOLS\PKUNZIP.EXE'  # 57 keys
+start 80 25 "$work" "$teletype"
+wait_for "Reply Y or N"
+keys y
+wait_for "Type a line:"
+T set-buffer -- "$line"
+T paste-buffer -t "$pane"
+keys Enter
+wait_for "Line: $line"
+ends_with 0
+T kill-server
+
+# A paste of 500 keys into the pager, each refused with a half-second tone:
+# what does not fit the type-ahead is dropped, and Esc gets through soon.
+start 80 25 "$kelvue" "$kelshow"
+through_intro
+keys F3
+wait_for "PRESS ANY KEY TO CONTINUE"
+keys Space
+wait_for "TAX TABLES AND STATE TAXES (File TAXTABLE.TXT)"
+keys F4
+wait_for "Display TAXTABLE.TXT on Screen"
+keys Enter
+wait_for "PgDn or + (Plus) or Enter = Next Screen"
+T set-buffer -- "$(printf 'x%.0s' $(seq 500))"
+T paste-buffer -t "$pane"
+sleep 1
+keys Escape
+wait_for "ORDER FORM (File ORDERFRM.TXT)" 20
+keys Escape
+wait_for "DISPLAY SLIDE SHOW DOCUMENTATION ON SCREEN"
 keys Escape
 ends_with 0
 T kill-server
