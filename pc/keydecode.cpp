@@ -315,7 +315,7 @@ DecodeResult DecodeEscape(std::string_view in, bool final) {
 
 }  // namespace
 
-DecodeResult DecodeKey(std::string_view in, bool final) {
+DecodeResult DecodeKey(std::string_view in, bool final, Charset charset) {
   const auto b0 = static_cast<unsigned char>(in[0]);
   if (b0 == 0x1B) {
     if (in.size() == 1) return final ? Accept(1, keys::kEsc) : More();
@@ -323,6 +323,10 @@ DecodeResult DecodeKey(std::string_view in, bool final) {
   }
   if (b0 == 0x7F) return Accept(1, keys::kBackspace);
   if (b0 < 0x80) return Accept(1, keys::CharKey(b0));
+  if (charset == Charset::kLatin1) {
+    const int byte = b0 >= 0xA0 ? UnicodeToCp437(b0) : -1;
+    return byte > 0 ? Accept(1, keys::CharKey(static_cast<unsigned char>(byte))) : Reject(1);
+  }
   char32_t cp = 0;
   const size_t len = DecodeUtf8(in, &cp);
   if (len == 0) {

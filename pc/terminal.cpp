@@ -388,13 +388,13 @@ class TerminalBackend final : public detail::Backend {
       // A program waiting for keys takes them as fast as they come: what does
       // not fit waits here. A busy one (`mayWait` false) gets the overflow dropped.
       if (mayWait && detail::TypeAheadFull()) break;
-      DecodeResult r = DecodeKey(pending_, inputEnded_);
+      DecodeResult r = DecodeKey(pending_, inputEnded_, caps_.charset);
       if (r.status == DecodeStatus::kNeedMore) {
         // A busy program does not wait, but an Esc that came long enough ago is felt.
         if (!mayWait && MonotonicMs() - lastInputMs_ < kEscapeWaitMs) break;
         pollfd p{STDIN_FILENO, POLLIN, 0};
         if (mayWait && poll(&p, 1, kEscapeWaitMs) > 0 && ReadInput()) continue;
-        r = DecodeKey(pending_, true);
+        r = DecodeKey(pending_, true, caps_.charset);
       }
       // While the notice asks for a bigger terminal, keys are typed unseen: dropped.
       if (r.status == DecodeStatus::kAccepted && !tooSmall_) {

@@ -46,6 +46,29 @@ TEST(KeyDecode, RealTerminalSequencesBecomeBiosKeyWords) {
   }
 }
 
+TEST(KeyDecode, ALatin1TerminalSendsOneBytePerCharacter) {
+  struct Case {
+    const char* bytes;
+    pc::DecodeStatus status;
+    uint16_t key;
+  };
+  const Case cases[] = {
+      {"\xe9", pc::DecodeStatus::kAccepted, 0x0082},  // e acute
+      {"\xfc", pc::DecodeStatus::kAccepted, 0x0081},  // u umlaut
+      {"\xbd", pc::DecodeStatus::kAccepted, 0x00AB},  // one half
+      {"\x85", pc::DecodeStatus::kRejected, 0},       // a C1 control
+      {"\xa4", pc::DecodeStatus::kRejected, 0},       // the currency sign: not on the PC
+  };
+  for (const auto& c : cases) {
+    const auto r = pc::DecodeKey(c.bytes, false, pc::Charset::kLatin1);
+    EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(r.length, 1u) << testing::PrintToString(c.bytes);
+    if (c.status == pc::DecodeStatus::kAccepted) {
+      EXPECT_EQ(r.key, c.key) << testing::PrintToString(c.bytes);
+    }
+  }
+}
+
 TEST(KeyDecode, AltKeysAreKeysOfTheirOwn) {
   const KeyCase cases[] = {
       {"\x1bq", 0x1000},       {"\x1b" "A", 0x1E00},    {"\x1b" "1", 0x7800},    {"\x1b" "0", 0x8100},
