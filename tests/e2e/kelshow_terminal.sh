@@ -32,7 +32,8 @@ top=$(row 1)
 [[ $top == lqqq\[* || $top == ┌───\[* || $top == +---\[* ]] || fail "the menu frame is not drawn: $top"
 keys Escape
 ends_with 0
-LC_ALL=C grep -q -P '[\x80-\xFF]' "$work/typescript" && fail "a byte beyond ASCII reached the terminal"
+# (The first line is script's own header.)
+tail -n +2 "$work/typescript" | LC_ALL=C grep -q -P '[\x80-\xFF]' && fail "a byte beyond ASCII reached the terminal"
 grep -qF $'\e(0' "$work/typescript" || fail "the line-drawing set was not used"
 # A normal end leaves no screen of the program behind.
 screen | grep -qF "Press   To Select" && fail "the menu was left on the ordinary screen"
