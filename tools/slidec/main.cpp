@@ -23,12 +23,16 @@ namespace {
 
 constexpr int kOk = 0, kFailed = 1, kUsage = 2;
 
+constexpr char kUsageText[] =
+    "usage: slidec compile SRC.slides OUTDIR\n"
+    "       slidec decompile X.SCN X.STX OUT.slides\n"
+    "       slidec pages FILE...        (.slides sources or .STX files)\n"
+    "       slidec check FILE.slides PAGES\n"
+    "       slidec render SECTION SLIDE OUT.png   (SECTION: a .SCN file, or its stem)\n"
+    "       slidec --help | --version\n";
+
 int Usage() {
-  std::cerr << "usage: slidec compile SRC.slides OUTDIR\n"
-               "       slidec decompile X.SCN X.STX OUT.slides\n"
-               "       slidec pages FILE...        (.slides sources or .STX files)\n"
-               "       slidec check FILE.slides PAGES\n"
-               "       slidec render SECTION SLIDE OUT.png   (SECTION: a .SCN file, or its stem)\n";
+  std::cerr << kUsageText;
   return kUsage;
 }
 
@@ -185,6 +189,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage();
   const std::string& command = args[0];
+  if (command == "--help" || command == "--version") {
+    std::cout << (command == "--help" ? kUsageText : "slidec 3.10\n") << std::flush;
+    return std::cout ? kOk : kFailed;
+  }
   if (command == "compile" && args.size() == 3) return Compile(args[1], args[2]);
   if (command == "decompile" && args.size() == 4) return Decompile(args[1], args[2], args[3]);
   if (command == "pages" && args.size() >= 2) return Pages({args.begin() + 1, args.end()});
