@@ -1,7 +1,7 @@
 # Fuzz targets (libFuzzer, clang): each reader of outside input. Built only
 # in the fuzz build (KIT_FUZZ); each runs a few seconds from its seed corpus.
 if(KIT_FUZZ)
-  set(fuzz_targets keydecode stx scn pager fileprint dospath slidec cfg fieldedit lptstream)
+  set(fuzz_targets keydecode stx scn pager fileprint dospath slidec cfg fieldedit lptstream unzip)
   set(fuzz_libs_keydecode pc)
   set(fuzz_libs_stx show pc_headless)
   set(fuzz_libs_scn show pc_headless)
@@ -11,6 +11,7 @@ if(KIT_FUZZ)
   set(fuzz_libs_slidec slidec_core)
   set(fuzz_libs_cfg show pc_headless)
   set(fuzz_libs_lptstream lpt_stream)
+  set(fuzz_libs_unzip pkunzip_core)
   set(fuzz_libs_fieldedit console pc_headless)
   add_custom_target(fuzz_targets)
   set(KIT_FUZZ_SECONDS 4 CACHE STRING "Seconds each fuzz target runs in the test suite")
