@@ -469,7 +469,10 @@ class TerminalBackend final : public detail::Backend {
       }
       // While the notice asks for a bigger terminal, keys are typed unseen: dropped.
       if (r.status == DecodeStatus::kAccepted && !tooSmall_) {
-        detail::PushKey(r.key);
+        if (!detail::PushKey(r.key)) {
+          pending_.clear();  // the rest of an overflowing burst goes with it
+          break;
+        }
         pushed = true;
       }
       pending_.erase(0, std::max<size_t>(r.length, 1));
