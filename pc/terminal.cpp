@@ -46,8 +46,11 @@ void OnBreak(int) {
   detail::breakPending = true;
   Wake();
 }
+// The terminal is gone: the keyboard has ended, and whatever the program is
+// doing (a pause, a printout) ends as a break does.
 void OnHangUp(int) {
   gHangUp = 1;
+  detail::breakPending = true;
   Wake();
 }
 void OnResize(int) {
