@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -214,10 +215,16 @@ TEST_F(PkunzipTest, ArchiveNamedByAnyDosPath) {
   fs::create_directories(root_ / "c/ARC");
   fs::copy_file(A("KIT.ZIP"), root_ / "c/ARC/SET.ZIP");
   fs::copy_file(A("KIT.ZIP"), Work("HERE.ZIP"));
+  fs::create_directories(root_ / "c/My Kit");
+  fs::copy_file(A("KIT.ZIP"), root_ / "c/My Kit/SET.ZIP");
   for (const char* name : {"A:\\KIT.ZIP", "a:\\kit.zip", "A:\\KIT", "A:/KIT.ZIP", "C:\\ARC\\SET.ZIP", "\\ARC\\SET",
-                           "..\\ARC\\SET.ZIP", "HERE.ZIP"}) {
+                           "..\\ARC\\SET.ZIP", "HERE.ZIP", "C:\\MY KIT\\SET.ZIP", "C:\\MY KIT\\SET"}) {
     fs::remove(Work("ONE.TXT"));
-    const Result r = Run({"-o", name});
+    // The name arrives as install's command tail does: split at blanks.
+    std::vector<std::string> args = {"-o"};
+    std::istringstream words(name);
+    for (std::string word; words >> word;) args.push_back(word);
+    const Result r = Run(args);
     EXPECT_EQ(r.status, 0) << name << ": " << r.err;
     EXPECT_EQ(ReadFile(Work("ONE.TXT")), "1") << name;
   }

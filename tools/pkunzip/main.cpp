@@ -2,6 +2,8 @@
 // directory. install starts it once per archive with " -o " + the archive.
 #include <cstdio>
 #include <string>
+#include <vector>
+
 #include <sys/stat.h>
 
 #include "pc/pc.h"
@@ -37,12 +39,26 @@ int BadCommandLine(const char* what) {
   return pkunzip::kBadCommandLine;
 }
 
+// The archive's host file, ".ZIP" added when the name has no extension and
+// only the name with it is there.
+int FindArchive(std::string* archive, std::string* host) {
+  const int err = pc::HostPath(*archive, host);
+  if (err == pc::kOk && !RegularFile(*host) && !HasExtension(*archive)) {
+    std::string withZip;
+    if (pc::HostPath(*archive + ".ZIP", &withZip) == pc::kOk && RegularFile(withZip)) {
+      *archive += ".ZIP";
+      *host = withZip;
+    }
+  }
+  return err;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const int status = pc::AnswerHelpOrVersion(argc, argv, kUsage, kVersion); status >= 0) return status;
   pkunzip::Options options;
-  std::string archive;
+  std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.size() > 1 && arg[0] == '-') {
@@ -51,24 +67,21 @@ int main(int argc, char** argv) {
         else if (arg[k] == 'q' || arg[k] == 'Q') options.quiet = true;
         else return BadCommandLine(("unknown option " + pkunzip::Printable(arg)).c_str());
       }
-    } else if (archive.empty()) {
-      archive = arg;
     } else {
-      return BadCommandLine("one archive at a time");
+      words.push_back(arg);
     }
   }
-  if (archive.empty()) return BadCommandLine("no archive named");
+  if (words.empty()) return BadCommandLine("no archive named");
 
+  // The command tail reaches us split at blanks, so an archive in a folder
+  // whose name has a blank (install run from C:\MY KIT) comes in pieces:
+  // put together, they must name the archive.
+  std::string archive = words[0];
+  for (size_t i = 1; i < words.size(); ++i) archive += " " + words[i];
   pc::ReadDriveMap();
   std::string host;
-  int err = pc::HostPath(archive, &host);
-  if (err == pc::kOk && !RegularFile(host) && !HasExtension(archive)) {
-    std::string withZip;
-    if (pc::HostPath(archive + ".ZIP", &withZip) == pc::kOk && RegularFile(withZip)) {
-      archive += ".ZIP";
-      host = withZip;
-    }
-  }
+  const int err = FindArchive(&archive, &host);
+  if (words.size() > 1 && (err != pc::kOk || !RegularFile(host))) return BadCommandLine("one archive at a time");
   const std::string shown = pkunzip::Printable(archive);
   if (err == pc::kInvalidDrive) {
     std::fprintf(stderr, "PKUNZIP: archive %s not found: no such drive\n", shown.c_str());
