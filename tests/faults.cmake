@@ -3,3 +3,9 @@
 add_executable(faults_disk_test faults_disk_test.cpp)
 target_link_libraries(faults_disk_test PRIVATE show pc_headless GTest::gtest_main)
 gtest_discover_tests(faults_disk_test PROPERTIES TIMEOUT 60)
+
+add_executable(faults_input_test faults_input_test.cpp)
+target_link_libraries(faults_input_test PRIVATE show pc_headless GTest::gtest_main)
+target_compile_definitions(faults_input_test PRIVATE KELVUE_DIR="${CMAKE_BINARY_DIR}/KELVUE")
+add_dependencies(faults_input_test kelvue)
+gtest_discover_tests(faults_input_test PROPERTIES TIMEOUT 60)
