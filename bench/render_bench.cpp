@@ -1,10 +1,19 @@
 // What the terminal backend writes to draw a page: a full colour repaint
-// (every one of the 2000 cells changed) against the plainest stream of the
-// same cells, an unchanged page, and the CPU time each takes.
+// (every one of the 2000 cells changed) and every slide change of the sample
+// show, each against the tightest plain stream of the same cells (one cursor
+// home, auto-wrap, only the colour parameters that change), an unchanged
+// page, and the CPU time each takes.
+//
+//   render_bench [KELVUE folder]
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "pc/render.h"
 
@@ -51,9 +60,18 @@ pc::Frame Motley(int shift) {
   return f;
 }
 
+const pc::RenderCaps& Caps() {
+  static const pc::RenderCaps caps = [] {
+    pc::RenderCaps c;
+    c.erase = true;  // xterm and its kin erase in the current background
+    return c;
+  }();
+  return caps;
+}
+
 void Measure(const char* name, pc::Frame (*make)(int)) {
   const pc::Frame a = make(0), b = make(1);
-  const pc::RenderCaps caps;
+  const pc::RenderCaps& caps = Caps();
   pc::RenderState state;
   std::string out;
   pc::RenderFrame(state, a, caps, out);
@@ -78,15 +96,76 @@ void Measure(const char* name, pc::Frame (*make)(int)) {
     pc::RenderFrame(state, a, caps, out);
   }
   const double sameCpu = (CpuSeconds() - startSame) / kRounds;
-  std::printf("%-16s repaint %5zu bytes, plainest %5zu bytes, ratio %.3f, %6.1f us CPU | unchanged %zu bytes, %5.1f us CPU\n",
+  std::printf("%-16s repaint %5zu bytes, floor %5zu bytes, ratio %.3f, %6.1f us CPU | unchanged %zu bytes, %5.1f us CPU\n",
               name, repaint, plain, static_cast<double>(repaint) / plain, repaintCpu * 1e6, unchanged,
               sameCpu * 1e6);
 }
 
+// Every image of every .SCN file in `dir`, each file's images in order.
+std::vector<std::vector<pc::Frame>> LoadShow(const std::string& dir) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+    if (entry.path().extension() == ".SCN") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::vector<std::vector<pc::Frame>> show;
+  for (const auto& path : files) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<pc::Frame> images;
+    for (size_t at = 0; at + 4000 <= bytes.size(); at += 4000) {
+      pc::Frame f;
+      std::copy_n(bytes.data() + at, 4000, reinterpret_cast<char*>(f.cells.data()));
+      images.push_back(f);
+    }
+    show.push_back(std::move(images));
+  }
+  return show;
+}
+
+void MeasureShow(const std::string& dir) {
+  const auto show = LoadShow(dir);
+  const pc::RenderCaps& caps = Caps();
+  size_t changes = 0, bytes = 0, floor = 0;
+  for (const auto& images : show)
+    for (size_t i = 1; i < images.size(); ++i) {
+      pc::RenderState state;
+      std::string out;
+      pc::RenderFrame(state, images[i - 1], caps, out);
+      out.clear();
+      pc::RenderFrame(state, images[i], caps, out);
+      bytes += out.size();
+      floor += pc::PlainStreamSize(images[i], caps);
+      ++changes;
+    }
+  if (changes == 0) {
+    std::printf("sample show      no slide images in %s\n", dir.c_str());
+    return;
+  }
+  constexpr int kRounds = 200;
+  const double start = CpuSeconds();
+  std::string out;
+  for (int round = 0; round < kRounds; ++round)
+    for (const auto& images : show) {
+      pc::RenderState state;
+      for (const auto& image : images) {
+        out.clear();
+        pc::RenderFrame(state, image, caps, out);
+      }
+    }
+  size_t frames = 0;
+  for (const auto& images : show) frames += images.size();
+  const double cpu = (CpuSeconds() - start) / (kRounds * static_cast<double>(frames));
+  std::printf("sample show      %zu slide changes, %.0f bytes per change, floor %.0f, ratio %.3f, %5.1f us CPU per frame\n",
+              changes, static_cast<double>(bytes) / changes, static_cast<double>(floor) / changes,
+              static_cast<double>(bytes) / floor, cpu * 1e6);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   Measure("payroll screen", PayrollScreen);
   Measure("every cell", Motley);
+  MeasureShow(argc > 1 ? argv[1] : SAMPLE_SHOW_DIR);
   return 0;
 }

@@ -246,6 +246,15 @@ int OpenExisting(File& f, int flags) {
   return kOk;
 }
 
+// On DOS a file is a program by its name: a new .EXE or .COM file can be
+// started as a child program.
+mode_t NewFileMode(const std::string& host) {
+  const size_t dot = host.find_last_of("./");
+  const bool program = dot != std::string::npos && host[dot] == '.' &&
+                       (SameNameIgnoringCase(host.substr(dot), ".EXE") || SameNameIgnoringCase(host.substr(dot), ".COM"));
+  return program ? 0777 : 0666;
+}
+
 int CreateFile(File& f, int flags) {
   detail::Working();
   Resolved r;
@@ -258,7 +267,7 @@ int CreateFile(File& f, int flags) {
     return kAccessDenied;
   }
   // Emptied only once it is known to be a regular file.
-  const int fd = OpenRegular(r.host, flags | O_CREAT, 0666, kPathNotFound);
+  const int fd = OpenRegular(r.host, flags | O_CREAT, NewFileMode(r.host), kPathNotFound);
   if (fd < 0) return -fd;
   if (ftruncate(fd, 0) != 0) {
     const int err = FromErrno(errno, kAccessDenied);
@@ -699,6 +708,14 @@ int ReplaceFile(std::string_view from, std::string_view to) {
   return kOk;
 }
 
+bool SameFile(std::string_view a, std::string_view b) {
+  Resolved ra, rb;
+  if (ResolveFile(a, &ra) != kOk || ResolveFile(b, &rb) != kOk || !ra.exists || !rb.exists) return false;
+  struct stat sa, sb;
+  if (stat(ra.host.c_str(), &sa) != 0 || stat(rb.host.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 int MakeDir(std::string_view name) {
   detail::CheckBreak();
   Resolved r;
@@ -768,6 +785,12 @@ int HostPath(std::string_view name, std::string* host) {
   if (const int err = Resolve(name, &r)) return err;
   *host = r.host;
   return kOk;
+}
+
+void ReadDriveMap() {
+  detail::LoadDriveMap();
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd)) detail::SetCurrentFromHost(cwd);
 }
 
 }  // namespace pc

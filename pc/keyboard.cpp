@@ -7,7 +7,12 @@ using detail::M;
 
 namespace {
 
-constexpr size_t kTypeAhead = 256;
+// The BIOS buffer holds 15 keys; keys beyond them that come while the
+// program is busy (a paste during a tone) are dropped with a short beep, so
+// the program is never minutes behind the keyboard.
+constexpr size_t kTypeAhead = 15;
+bool gDropping = false;  // the beep rings once per overflow
+bool gFlushing = false;  // keys being discarded need no beep
 
 // Waits until a key is in the buffer. False when none can come: the input
 // ended, or a break arrived while the program is already ending.
@@ -31,9 +36,17 @@ bool AwaitKey() {
 namespace detail {
 
 void PushKey(uint16_t key) {
-  auto& keys = M().keys;
-  if (keys.size() < kTypeAhead) keys.push_back(key);
+  auto& m = M();
+  if (m.keys.size() < kTypeAhead) {
+    m.keys.push_back(key);
+    gDropping = false;
+  } else if (!gDropping) {
+    gDropping = true;
+    if (!gFlushing) m.backend->Bell();
+  }
 }
+
+bool TypeAheadFull() { return M().keys.size() >= kTypeAhead; }
 
 }  // namespace detail
 
@@ -54,7 +67,9 @@ uint16_t ReadKey() {
 
 void FlushKeys() {
   auto& m = M();
+  gFlushing = true;
   m.backend->PollKeys();
+  gFlushing = false;
   m.keys.clear();
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pc/cp437.h"
+
 namespace pc {
 
 enum class DecodeStatus {
@@ -20,6 +22,8 @@ struct DecodeResult {
 
 // Pre: `input` is not empty. With `final` set no more bytes are coming soon:
 // an unfinished sequence is then decided (a lone ESC is the Esc key).
-DecodeResult DecodeKey(std::string_view input, bool final);
+// Characters beyond ASCII come in UTF-8, or one byte each from a Latin-1
+// terminal.
+DecodeResult DecodeKey(std::string_view input, bool final, Charset charset = Charset::kUtf8);
 
 }  // namespace pc

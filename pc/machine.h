@@ -135,6 +135,7 @@ void CheckBreak();
 [[noreturn]] void RunErrorAt(int code, const void* address);
 
 void PushKey(uint16_t key);
+bool TypeAheadFull();
 void FlushPrinterBeforeWait();
 // Long work shows its screen: called by file and printer operations; draws
 // the visible page when 100 ms have passed since it last did (true then).

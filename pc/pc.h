@@ -199,6 +199,9 @@ int Rename(std::string_view from, std::string_view to);
 // times either the old file or the new one; a missing `to` is created. A
 // read-only or directory target is refused (5).
 int ReplaceFile(std::string_view from, std::string_view to);
+// True when both names reach one existing file (one file under two names,
+// two drives mapped onto one folder, links), so a copy onto itself is seen.
+bool SameFile(std::string_view a, std::string_view b);
 int MakeDir(std::string_view name);
 int RemoveDir(std::string_view name);
 int ChangeDir(std::string_view name);  // "X:\..." changes the drive too
@@ -210,6 +213,10 @@ char CurrentDrive();
 int64_t DiskFree(char drive);
 // The host path a DOS name stands for (for messages and tools).
 int HostPath(std::string_view name, std::string* host);
+// For tools started as child programs that only resolve DOS names: reads the
+// drive map and takes the current drive and directory from the host's working
+// directory, as a program run does, without touching the terminal.
+void ReadDriveMap();
 
 // ---------------------------------------------------------------------------
 // Child programs. The program path is a DOS path used exactly as given; the

@@ -116,9 +116,17 @@ class TerminalBackend final : public detail::Backend {
   // Takes over the terminal. On failure `message` says why.
   bool Start(const std::string& program, std::string* message) {
     const bool ttyIn = isatty(STDIN_FILENO), ttyOut = isatty(STDOUT_FILENO);
+    info_ = detail::QueryTermInfo(STDOUT_FILENO);
     if (kind_ == ScreenKind::kFullScreen) {
       if (!ttyIn || !ttyOut) {
         *message = program + ": needs a terminal; standard input and output must not be redirected.";
+        return false;
+      }
+      if (!info_.canAddress) {
+        const std::string why = info_.name.empty() ? "TERM is not set"
+                                : info_.described ? "the terminal \"" + info_.name + "\" cannot place the cursor"
+                                                  : "the terminal \"" + info_.name + "\" is not known here";
+        *message = program + ": " + why + "; run it in a terminal that can place the cursor (for example TERM=xterm).";
         return false;
       }
       int cols = 0, rows = 0;
@@ -129,8 +137,7 @@ class TerminalBackend final : public detail::Backend {
       }
     }
     inputIsTerminal_ = ttyIn;
-    info_ = detail::QueryTermInfo(STDOUT_FILENO);
-    caps_.colours16 = info_.colours >= 16;
+    SetUpCaps();
     if (pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
       *message = program + ": cannot start (" + std::strerror(errno) + ").";
       return false;
@@ -138,15 +145,28 @@ class TerminalBackend final : public detail::Backend {
     InstallHandlers();
     EnterRawMode();
     if (kind_ == ScreenKind::kFullScreen) {
-      std::string restore = "\x1B[0m" + info_.showCursor + info_.leaveScreen;
+      std::string restore = caps_.leaveLineDrawing + "\x1B[0m" + info_.showCursor + info_.leaveScreen;
       gRestoreLength = std::min(restore.size(), sizeof gRestoreBytes);
       std::memcpy(gRestoreBytes, restore.data(), gRestoreLength);
-      Out(info_.enterScreen + "\x1B[0m\x1B[2J" + info_.showCursor);
-    } else {
+      Out(info_.enterScreen + "\x1B[0m\x1B[2J" + info_.showCursor + enableLineDrawing_);
+    } else if (info_.canAddress) {
       std::memcpy(gRestoreBytes, "\x1B[0m", 4);
       gRestoreLength = 4;
     }
     return true;
+  }
+
+  // What the terminal can show: colours, erases, and where the locale is
+  // not UTF-8 its line-drawing set and ASCII.
+  void SetUpCaps() {
+    caps_.colours16 = info_.colours >= 16;
+    caps_.monochrome = info_.colours < 8;
+    caps_.erase = info_.erasesInColour;
+    caps_.charset = detail::LocaleCharset();
+    if (caps_.charset != Charset::kUtf8 && !info_.lineDrawing.empty()) {
+      UseLineDrawing(caps_, info_.lineDrawing, info_.enterLineDrawing, info_.leaveLineDrawing);
+      enableLineDrawing_ = info_.enableLineDrawing;
+    }
   }
 
   bool HasColours() const { return info_.colours >= 8; }
@@ -157,10 +177,11 @@ class TerminalBackend final : public detail::Backend {
       Out("\x1B[0m" + info_.showCursor + info_.leaveScreen);
       Flush();
       LeaveRawMode();
-      // A fatal-error screen stays readable on the ordinary screen.
-      if (exitCode != 0) WriteAll(STDOUT_FILENO, ScreenAsText());
+      // A screen shown while the program ended (the fatal-error screen, with
+      // any exit code) stays readable on the ordinary screen.
+      if (exitCode != 0 || shownWhileEnding_) WriteAll(STDOUT_FILENO, ScreenAsText());
     } else {
-      Out("\x1B[0m");
+      if (info_.canAddress) Out("\x1B[0m");
       Flush();
       LeaveRawMode();
     }
@@ -171,6 +192,7 @@ class TerminalBackend final : public detail::Backend {
   }
 
   void Present() override {
+    if (detail::M().terminating) shownWhileEnding_ = true;
     HandleEvents();
     if (kind_ == ScreenKind::kFullScreen && !tooSmall_) {
       Frame frame;
@@ -229,6 +251,7 @@ class TerminalBackend final : public detail::Backend {
   void Tone(int) override {
     Out("\a");
     Flush();
+    PollKeys();  // the program is busy: keys beyond the buffer go
   }
   void ToneOff() override {}
 
@@ -257,13 +280,16 @@ class TerminalBackend final : public detail::Backend {
   bool Streaming() const override { return kind_ == ScreenKind::kTeletype; }
 
   void StreamText(std::string_view text, uint8_t attr) override {
-    if (!streamStyled_ || attr != streamAttr_) {
+    if (info_.canAddress && (!streamStyled_ || attr != streamAttr_)) {
       std::string sgr = "\x1B[0";
       const int fg = attr & 0x0F, bg = (attr >> 4) & 7;
       auto ansi = [](int c) { return ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); };
       if (!caps_.colours16 && (fg & 8)) sgr += ";1";
-      sgr += ";" + std::to_string((caps_.colours16 && (fg & 8) ? 90 : 30) + ansi(fg & 7));
-      sgr += ";" + std::to_string(40 + ansi(bg)) + "m";
+      if (!caps_.monochrome) {
+        sgr += ";" + std::to_string((caps_.colours16 && (fg & 8) ? 90 : 30) + ansi(fg & 7));
+        sgr += ";" + std::to_string(40 + ansi(bg));
+      }
+      sgr += "m";
       out_ += sgr;
       streamAttr_ = attr;
       streamStyled_ = true;
@@ -275,14 +301,17 @@ class TerminalBackend final : public detail::Backend {
         case 8: out_ += '\b'; break;
         case 10: out_ += '\n'; break;
         case 13: out_ += '\r'; break;
-        default: AppendUtf8(out_, ch == 0 ? U' ' : kCp437ToUnicode[ch]);
+        default: AppendGlyph(out_, ch, caps_.charset);
       }
     }
   }
 
-  void StreamClear() override { out_ += "\x1B[H\x1B[2J"; }
+  // A terminal that cannot address the cursor gets a new line for a clear
+  // and nothing for a move.
+  void StreamClear() override { out_ += info_.canAddress ? "\x1B[H\x1B[2J" : "\r\n"; }
 
   void StreamMove(int dx, int dy) override {
+    if (!info_.canAddress) return;
     auto move = [&](int n, char up, char down) {
       if (n == 0) return;
       out_ += "\x1B[" + std::to_string(n < 0 ? -n : n) + (n < 0 ? up : down);
@@ -293,7 +322,7 @@ class TerminalBackend final : public detail::Backend {
 
   void BeforeChild() override {
     if (kind_ == ScreenKind::kFullScreen) Out("\x1B[0m" + info_.showCursor + info_.leaveScreen);
-    else Out("\x1B[0m");
+    else if (info_.canAddress) Out("\x1B[0m");
     streamStyled_ = false;
     Flush();
     LeaveRawMode();
@@ -304,7 +333,7 @@ class TerminalBackend final : public detail::Backend {
     InstallHandlers();
     EnterRawMode();
     if (kind_ == ScreenKind::kFullScreen) {
-      Out(info_.enterScreen + "\x1B[0m\x1B[2J");
+      Out(info_.enterScreen + "\x1B[0m\x1B[2J" + enableLineDrawing_);
       render_ = RenderState{};
     }
   }
@@ -411,22 +440,35 @@ class TerminalBackend final : public detail::Backend {
     }
     for (ssize_t i = 0; i < n; ++i)
       pending_ += (!inputIsTerminal_ && buf[i] == '\n') ? '\r' : buf[i];
+    lastInputMs_ = MonotonicMs();
     return true;
+  }
+
+  static long MonotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000L + t.tv_nsec / 1000000;
   }
 
   // Decodes what has arrived; true when a key went into the buffer. An
   // unfinished escape sequence gets a short wait for its remaining bytes.
   bool DecodePending(bool mayWait = true) {
+    if (gResized) HandleEvents();  // keys typed at a size too small are not taken
     bool pushed = false;
     while (!pending_.empty()) {
-      DecodeResult r = DecodeKey(pending_, inputEnded_);
+      // A program waiting for keys takes them as fast as they come: what does
+      // not fit waits here. A busy one (`mayWait` false) gets the overflow dropped.
+      if (mayWait && detail::TypeAheadFull()) break;
+      DecodeResult r = DecodeKey(pending_, inputEnded_, caps_.charset);
       if (r.status == DecodeStatus::kNeedMore) {
-        if (!mayWait) break;
+        // A busy program does not wait, but an Esc that came long enough ago is felt.
+        if (!mayWait && MonotonicMs() - lastInputMs_ < kEscapeWaitMs) break;
         pollfd p{STDIN_FILENO, POLLIN, 0};
-        if (poll(&p, 1, kEscapeWaitMs) > 0 && ReadInput()) continue;
-        r = DecodeKey(pending_, true);
+        if (mayWait && poll(&p, 1, kEscapeWaitMs) > 0 && ReadInput()) continue;
+        r = DecodeKey(pending_, true, caps_.charset);
       }
-      if (r.status == DecodeStatus::kAccepted) {
+      // While the notice asks for a bigger terminal, keys are typed unseen: dropped.
+      if (r.status == DecodeStatus::kAccepted && !tooSmall_) {
         detail::PushKey(r.key);
         pushed = true;
       }
@@ -453,7 +495,13 @@ class TerminalBackend final : public detail::Backend {
     TerminalSize(&cols, &rows);
     render_ = RenderState{};
     out_ += "\x1B[0m\x1B[2J";
+    const bool wasTooSmall = tooSmall_;
     tooSmall_ = cols < 80 || rows < 25;
+    if (wasTooSmall && !tooSmall_) {
+      // Keys typed while the notice was up, read or not, are not taken.
+      if (inputIsTerminal_) tcflush(STDIN_FILENO, TCIFLUSH);
+      pending_.clear();
+    }
     if (tooSmall_) {
       out_ += "\x1B[H";
       out_ += "Please make the terminal at least 80 x 25 (now " + std::to_string(cols) + " x " +
@@ -468,7 +516,7 @@ class TerminalBackend final : public detail::Backend {
       std::string line;
       for (int col = 0; col < VideoColumns(); ++col) {
         const uint8_t ch = page[(row * 80 + col) * 2];
-        AppendUtf8(line, ch == 0 ? U' ' : kCp437ToUnicode[ch]);
+        AppendGlyph(line, ch, caps_.charset);
       }
       while (!line.empty() && line.back() == ' ') line.pop_back();
       rows.push_back(line);
@@ -484,11 +532,14 @@ class TerminalBackend final : public detail::Backend {
   bool inputEnded_ = false;
   bool haveModes_ = false;
   bool tooSmall_ = false;
+  bool shownWhileEnding_ = false;
+  std::string enableLineDrawing_;
   detail::TermInfo info_;
   RenderCaps caps_;
   RenderState render_;
   std::string out_;
   std::string pending_;
+  long lastInputMs_ = 0;  // when bytes last arrived
   bool streamStyled_ = false;
   uint8_t streamAttr_ = 0;
   std::vector<std::pair<int, struct sigaction>> saved_;

@@ -10,3 +10,9 @@ target_link_libraries(teletype_probe PRIVATE console)
 add_test(NAME e2e_teletype
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/teletype.sh $<TARGET_FILE:teletype_probe>)
 set_tests_properties(e2e_teletype PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+
+# The kit installed onto a temporary drive C, then the installed slide show.
+if(TARGET kit)
+  add_test(NAME e2e_install_kit COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/install_kit.sh ${CMAKE_BINARY_DIR}/dist)
+  set_tests_properties(e2e_install_kit PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+endif()

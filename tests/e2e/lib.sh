@@ -10,6 +10,10 @@ trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 T() { tmux -L "$socket" -f /dev/null "$@"; }
 
+# Waits are upper bounds: a loaded machine (a parallel build, the sanitizer
+# build) gets this many times longer before a wait counts as failed.
+patience=${E2E_PATIENCE:-4}
+
 fail() {
   echo "FAIL: $*"
   echo "--- screen ---"
@@ -50,7 +54,7 @@ program_pid() { pgrep -P "$(T display -p -t "$pane" '#{pane_pid}')" | head -1; }
 # wait_row N TEXT [SECONDS]: until row N of the screen is TEXT.
 wait_row() {
   local n=$1 text=$2 secs=${3:-5} i
-  for ((i = 0; i < secs * 20; i++)); do
+  for ((i = 0; i < secs * 20 * patience; i++)); do
     [[ $(row "$n") == "$text" ]] && return 0
     sleep 0.05
   done
@@ -78,7 +82,7 @@ usable() {
 # wait_for TEXT [SECONDS]: until the screen shows TEXT.
 wait_for() {
   local text=$1 secs=${2:-5} i
-  for ((i = 0; i < secs * 20; i++)); do
+  for ((i = 0; i < secs * 20 * patience; i++)); do
     screen | grep -qF -- "$text" && return 0
     sleep 0.05
   done
@@ -88,7 +92,7 @@ wait_for() {
 # wait_end [SECONDS]: until the program has ended; prints its status.
 wait_end() {
   local secs=${1:-5} i
-  for ((i = 0; i < secs * 20; i++)); do
+  for ((i = 0; i < secs * 20 * patience; i++)); do
     [[ -s "$work/status" && -s "$work/modes.after" ]] && { cat "$work/status"; return 0; }
     sleep 0.05
   done

@@ -14,6 +14,7 @@
 #include "tools/slidec/decompile.h"
 #include "tools/slidec/glyphs.h"
 #include "tools/slidec/parse.h"
+#include "tools/slidec/render.h"
 
 namespace fs = std::filesystem;
 using namespace slidec;
@@ -22,11 +23,16 @@ namespace {
 
 constexpr int kOk = 0, kFailed = 1, kUsage = 2;
 
+constexpr char kUsageText[] =
+    "usage: slidec compile SRC.slides OUTDIR\n"
+    "       slidec decompile X.SCN X.STX OUT.slides\n"
+    "       slidec pages FILE...        (.slides sources or .STX files)\n"
+    "       slidec check FILE.slides PAGES\n"
+    "       slidec render SECTION SLIDE OUT.png   (SECTION: a .SCN file, or its stem)\n"
+    "       slidec --help | --version\n";
+
 int Usage() {
-  std::cerr << "usage: slidec compile SRC.slides OUTDIR\n"
-               "       slidec decompile X.SCN X.STX OUT.slides\n"
-               "       slidec pages FILE...        (.slides sources or .STX files)\n"
-               "       slidec check FILE.slides PAGES\n";
+  std::cerr << kUsageText;
   return kUsage;
 }
 
@@ -164,15 +170,33 @@ int Check(const std::string& file, const std::string& pages_text) {
   return kOk;
 }
 
+int Render(const std::string& section, const std::string& slide_text, const std::string& png) {
+  if (slide_text.empty() || slide_text.size() > 4 || slide_text.find_first_not_of("0123456789") != std::string::npos)
+    return Usage();
+  std::string scn = section;
+  if (!fs::exists(scn)) {
+    for (const char* ext : {".SCN", ".scn"})
+      if (fs::exists(section + ext)) scn = section + ext;
+  }
+  std::string error;
+  if (!RenderSlide(scn, std::stoi(slide_text), png, &error)) return Fail({error});
+  return kOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage();
   const std::string& command = args[0];
+  if (command == "--help" || command == "--version") {
+    std::cout << (command == "--help" ? kUsageText : "slidec 3.10\n") << std::flush;
+    return std::cout ? kOk : kFailed;
+  }
   if (command == "compile" && args.size() == 3) return Compile(args[1], args[2]);
   if (command == "decompile" && args.size() == 4) return Decompile(args[1], args[2], args[3]);
   if (command == "pages" && args.size() >= 2) return Pages({args.begin() + 1, args.end()});
   if (command == "check" && args.size() == 3) return Check(args[1], args[2]);
+  if (command == "render" && args.size() == 4) return Render(args[1], args[2], args[3]);
   return Usage();
 }

@@ -1,0 +1,19 @@
+#include "install/install.h"
+#include "pc/pc.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: install\n"
+    "Installs VELNORA (tm) Payroll 3.10 onto a hard disk: run it from the drive\n"
+    "and directory that hold PKUNZIP.EXE and the archives KELMR31A.ZIP to\n"
+    "KELMR31E.ZIP (for example A:\\). It asks which drive to use, creates \\KELVUE\n"
+    "(the slide show) and \\KELWORK (the working programs) there and unpacks the\n"
+    "archives into them. Drives are mapped in ~/.dosdevices.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (pc::AnswerHelpOrVersion(argc, argv, kUsage, "3.10")) return 0;
+  return pc::RunOnTerminal(argc, argv, RunInstall, pc::ScreenKind::kTeletype);
+}

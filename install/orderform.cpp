@@ -1,0 +1,109 @@
+// The order form stamped with a code for the install date, and a file copy
+// that keeps the source's date and time.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "console/text.h"
+#include "install/install.h"
+#include "pc/pc.h"
+
+namespace {
+
+constexpr int kLastYearWithoutCode = 1990;
+constexpr int kYearBase = 1925;         // 1991 is B
+constexpr int kLetterBase = 55;         // 10 is A
+constexpr int kDigitsUpTo = 9;
+constexpr const char* kOrderCodePrefix = "183-";
+
+char CodeCharacter(int value) {
+  if (value <= kDigitsUpTo) return static_cast<char>('0' + value);
+  return static_cast<char>(static_cast<unsigned char>(value + kLetterBase));
+}
+
+// Reads the whole file into memory from the heap; the block is at least
+// `minimum` bytes. Sets `size` to the bytes read.
+char* ReadWholeFile(const std::string& name, size_t minimum, size_t* size) {
+  pc::File f;
+  pc::Assign(f, name);
+  pc::Check(pc::Reset(f, 1));
+  int64_t length = 0;
+  pc::Check(pc::FileSize(f, &length));
+  // A form longer than the usual buffer is read and written back whole.
+  const size_t capacity = std::max(minimum, static_cast<size_t>(length));
+  char* buffer = static_cast<char*>(pc::GetMem(capacity));
+  size_t done = 0;
+  pc::Check(pc::BlockRead(f, buffer, capacity, &done));
+  pc::Check(pc::Close(f));
+  *size = done;
+  return buffer;
+}
+
+void WriteWholeFile(const std::string& name, const char* bytes, size_t size) {
+  pc::File f;
+  pc::Assign(f, name);
+  pc::Check(pc::Rewrite(f, 1));
+  pc::Check(pc::BlockWrite(f, bytes, size, nullptr));
+  pc::Check(pc::Close(f));
+}
+
+}  // namespace
+
+std::string OrderCode(int year, int month, int day) {
+  std::string code = kOrderCodePrefix;
+  code += year <= kLastYearWithoutCode ? '0' : static_cast<char>(static_cast<unsigned char>(year - kYearBase));
+  code += CodeCharacter(month);
+  code += CodeCharacter(day);
+  return code;
+}
+
+void StampOrderForm() {
+  const pc::Date today = pc::GetDate();
+  const std::string code = OrderCode(today.year, today.month, today.day);
+  const std::string workForm = Install.DriveRoot + kWorkDirName + "\\" + kOrderFormName;
+  const std::string slideForm = Install.DriveRoot + kSlideDirName + "\\" + kOrderFormName;
+  std::string source;
+  if (FileExists(workForm)) source = workForm;
+  else if (FileExists(slideForm)) source = slideForm;
+  else return;
+  size_t n = 0;
+  char* buffer = ReadWholeFile(source, kOrderFormBufferSize, &n);
+  // Only the part of the code that falls within the form reaches it.
+  if (n > kStampOffset) std::memcpy(buffer + kStampOffset, code.data(), std::min(kOrderCodeLength, n - kStampOffset));
+  WriteWholeFile(workForm, buffer, n);
+  WriteWholeFile(slideForm, buffer, n);
+  pc::FreeMem(buffer);
+}
+
+void CopyFileKeepTime(std::string_view sourceName, std::string_view destinationName) {
+  const size_t size = std::min(pc::MaxAvail(), kCopyBufferMax);
+  char* buffer = static_cast<char*>(pc::GetMem(size));
+  pc::File source, destination;
+  pc::Assign(source, Cut(sourceName, kPathMax));
+  pc::Assign(destination, Cut(destinationName, kPathMax));
+  const int saved = pc::FileMode();
+  pc::SetFileMode(pc::kReadOnly);
+  pc::Check(pc::Reset(source, 1));
+  pc::DateTime stamp;
+  pc::Check(pc::GetFileTime(source, &stamp));
+  pc::SetFileMode(saved);
+  // A copy onto itself would empty the file before reading it: it already
+  // is its own copy, with its own time.
+  if (pc::SameFile(source.name, destination.name)) {
+    pc::Check(pc::Close(source));
+    pc::FreeMem(buffer);
+    return;
+  }
+  pc::Check(pc::Rewrite(destination, 1));
+  size_t n = 0;
+  do {
+    pc::Check(pc::BlockRead(source, buffer, size, &n));
+    pc::Check(pc::BlockWrite(destination, buffer, n, nullptr));
+  } while (n != 0);
+  pc::Check(pc::Close(source));
+  pc::Check(pc::Close(destination));
+  pc::Check(pc::Reset(destination, 1));
+  pc::Check(pc::SetFileTime(destination, stamp));
+  pc::Check(pc::Close(destination));
+  pc::FreeMem(buffer);
+}

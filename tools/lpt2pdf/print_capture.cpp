@@ -1,0 +1,76 @@
+// print_capture: the slide show printed without a terminal, with the default
+// printer codes, into a capture file, as KELSHOW's print run sends it.
+//
+//   print_capture KELVUE_DIR OUT.PRN            contents, index and every section
+//   print_capture KELVUE_DIR OUT.PRN 1 3 ...    those sections only
+//
+// The pauses after the printer resets pass on the headless PC's clock.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/edition.h"
+#include "pc/headless.h"
+#include "show/catalogue.h"
+#include "show/printcodes.h"
+#include "show/printpages.h"
+#include "show/printrun.h"
+#include "show/startup.h"
+
+namespace {
+
+std::vector<int> gSections;
+
+void PrintChosen() {
+  ResetProgramState();
+  Edition = 2;  // as KELSHOW starts
+  BuildPrintCharMap();
+  LoadPrinterCodes();
+  if (gSections.empty()) PrintContentsAndIndex();
+  MarginByCode = LeftMarginByCode();
+  SendPrinterCode(ResetPrinter);
+  SendPrinterCode(Elite12);
+  SendPrinterCode(EightLinesPerInch);
+  if (MarginByCode) SendPrinterCode(LeftMargin12);
+  if (gSections.empty())
+    for (int k = 1; k <= 14; ++k) gSections.push_back(k);
+  for (const int k : gSections) PrintSection(k);
+  SendPrinterCode(ResetPrinter);
+  pc::Check(pc::PrinterClose());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: print_capture KELVUE_DIR OUT.PRN [SECTION...]\n");
+    return 2;
+  }
+  for (int i = 3; i < argc; ++i) {
+    const int k = std::atoi(argv[i]);
+    if (k < 1 || k > 14) {
+      std::fprintf(stderr, "print_capture: no section %s (1 to 14)\n", argv[i]);
+      return 2;
+    }
+    gSections.push_back(k);
+  }
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/print-capture-XXXXXX";
+  if (!mkdtemp(pattern)) return 1;
+  const std::string home = pattern;
+  setenv("HOME", home.c_str(), 1);
+  // The printer is the capture file named on the command line.
+  fs::create_directories(home + "/.dosdevices");
+  const fs::path out = fs::absolute(argv[2]);
+  std::error_code ec;
+  fs::remove(out, ec);
+  fs::create_symlink(out, home + "/.dosdevices/lpt1", ec);
+  pc::headless::Setup setup;
+  setup.hostCwd = fs::absolute(argv[1]).string();
+  const int code = pc::headless::Run(PrintChosen, setup);
+  fs::remove_all(home, ec);
+  if (code != 0) std::fprintf(stderr, "print_capture: the printout ended with %d\n", code);
+  return code == 0 ? 0 : 1;
+}

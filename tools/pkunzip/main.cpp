@@ -1,0 +1,82 @@
+// PKUNZIP.EXE: unpacks one archive, named by its DOS path, into the current
+// directory. install starts it once per archive with " -o " + the archive.
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
+#include "pc/pc.h"
+#include "tools/pkunzip/unpack.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: PKUNZIP.EXE [-o] [-q] ARCHIVE\n"
+    "Unpacks ARCHIVE into the current directory, keeping each file's date and\n"
+    "time and, where the archive records them, its execute bits. ARCHIVE is a\n"
+    "DOS name (A:\\KELMR31A.ZIP, KIT\\X.ZIP, ...) on the drives of ~/.dosdevices;\n"
+    "\".ZIP\" may be left off.\n"
+    "  -o  replace existing files without asking\n"
+    "  -q  no line per file\n"
+    "Names that would land outside the current directory and symbolic links are\n"
+    "refused. Exit status: 0 every file written, 1 some not written, 2 bad\n"
+    "command line, 3 archive missing or damaged, 4 disk full.\n";
+constexpr const char* kVersion = "3.10";
+
+bool RegularFile(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool HasExtension(const std::string& name) {
+  const size_t dot = name.find_last_of('.');
+  return dot != std::string::npos && name.find_first_of("\\/:", dot) == std::string::npos;
+}
+
+int BadCommandLine(const char* what) {
+  std::fprintf(stderr, "PKUNZIP: %s (PKUNZIP.EXE --help tells more)\n", what);
+  return pkunzip::kBadCommandLine;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (pc::AnswerHelpOrVersion(argc, argv, kUsage, kVersion)) return 0;
+  pkunzip::Options options;
+  std::string archive;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.size() > 1 && arg[0] == '-') {
+      for (size_t k = 1; k < arg.size(); ++k) {
+        if (arg[k] == 'o' || arg[k] == 'O') options.overwrite = true;
+        else if (arg[k] == 'q' || arg[k] == 'Q') options.quiet = true;
+        else return BadCommandLine(("unknown option " + pkunzip::Printable(arg)).c_str());
+      }
+    } else if (archive.empty()) {
+      archive = arg;
+    } else {
+      return BadCommandLine("one archive at a time");
+    }
+  }
+  if (archive.empty()) return BadCommandLine("no archive named");
+
+  pc::ReadDriveMap();
+  std::string host;
+  int err = pc::HostPath(archive, &host);
+  if (err == pc::kOk && !RegularFile(host) && !HasExtension(archive)) {
+    std::string withZip;
+    if (pc::HostPath(archive + ".ZIP", &withZip) == pc::kOk && RegularFile(withZip)) {
+      archive += ".ZIP";
+      host = withZip;
+    }
+  }
+  const std::string shown = pkunzip::Printable(archive);
+  if (err == pc::kInvalidDrive) {
+    std::fprintf(stderr, "PKUNZIP: archive %s not found: no such drive\n", shown.c_str());
+    return pkunzip::kBadArchive;
+  }
+  if (err != pc::kOk || !RegularFile(host)) {
+    std::fprintf(stderr, "PKUNZIP: archive %s not found\n", shown.c_str());
+    return pkunzip::kBadArchive;
+  }
+  return pkunzip::Unpack(host, shown, ".", options);
+}

@@ -1,0 +1,505 @@
+// Unpacking one archive into a directory.
+//
+// Every file is written under a temporary name in its directory and renamed
+// when complete, so no half-written file ever stands under a real name and no
+// symbolic link in the directory is ever written through. Directories on the
+// way are opened one at a time without following links, so a link planted
+// there (by hand, or by an earlier archive of another tool) leads nowhere.
+#include "tools/pkunzip/unpack.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pkunzip {
+
+namespace {
+
+constexpr size_t kMostPerWrite = 16u << 20;  // larger entries go out in pieces of this
+constexpr int kTempTries = 100;            // temporary names tried before giving up
+constexpr mode_t kFileBits = 0666;
+constexpr mode_t kExecuteBits = 0111;
+constexpr mode_t kDirectoryBits = 0777;
+constexpr unsigned kUnixModeShift = 16;  // Unix mode in the high half of the external attributes
+
+volatile sig_atomic_t brokenOff = 0;
+volatile sig_atomic_t temporaryOpen = 0;  // a temporary file stands that a break must remove
+
+// Outside a file's writing a break ends the run at once (a question waiting
+// for its answer included); inside it, the writing loop removes the file first.
+void OnBreak(int signal) {
+  brokenOff = signal;
+  if (temporaryOpen) return;
+  static const char message[] = "\nPKUNZIP: broken off\n";
+  if (write(STDERR_FILENO, message, sizeof message - 1) < 0) {
+  }
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Say(const char* format, ...) {
+  std::fflush(stdout);  // keeps the message after the lines before it
+  std::fputs("PKUNZIP: ", stderr);
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fputc('\n', stderr);
+}
+
+bool DiskFullError(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+bool BadNameChar(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u < 32 || u == 127 || std::strchr("*?<>|\":", c) != nullptr;
+}
+
+// The name shown in lines and messages, with DOS separators.
+std::string Shown(std::string_view raw) {
+  std::string s = Printable(raw);
+  std::replace(s.begin(), s.end(), '/', '\\');
+  return s;
+}
+
+struct Unpacker {
+  zip_t* archive = nullptr;
+  std::string archiveName;
+  Options options;
+  int rootFd = -1;
+  mode_t umaskBits = 022;
+  // The directory of the last file, still open.
+  std::string lastKey;
+  int lastFd = -1;
+  std::string lastPath;
+  // Each directory's names by their capitals: DOS names ignore case, so an
+  // entry replaces a file of the same name in any spelling.
+  std::map<std::string, std::map<std::string, std::string>> listings;
+  std::unique_ptr<char[]> buffer;
+  size_t bufferSize = 0;
+  Status status = kAllWritten;
+  bool stop = false;
+  unsigned serial = 0;
+};
+
+// The status reports the worst that happened.
+void Worse(Unpacker& u, Status s) { u.status = std::max(u.status, s); }
+
+std::map<std::string, std::string>& Listing(Unpacker& u, int dirFd, const std::string& path) {
+  const auto found = u.listings.find(path);
+  if (found != u.listings.end()) return found->second;
+  auto& list = u.listings[path];
+  const int fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
+  if (!d) {
+    if (fd >= 0) close(fd);
+    return list;
+  }
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const auto [at, fresh] = list.emplace(Upper(name), name);
+    if (!fresh && name < at->second) at->second = name;
+  }
+  closedir(d);
+  return list;
+}
+
+// The spelling `wanted` has in the directory: its own if it exists, else the
+// first existing one that differs only in case, else its own (a new name).
+std::string Spelling(Unpacker& u, int dirFd, const std::string& path, const std::string& wanted) {
+  auto& list = Listing(u, dirFd, path);
+  const auto found = list.find(Upper(wanted));
+  if (found == list.end() || found->second == wanted) return wanted;
+  struct stat st;
+  if (fstatat(dirFd, wanted.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return wanted;
+  return found->second;
+}
+
+void Listed(Unpacker& u, const std::string& path, const std::string& name) {
+  const auto found = u.listings.find(path);
+  if (found != u.listings.end()) found->second.emplace(Upper(name), name);
+}
+
+std::string Join(const std::string& dir, const std::string& name) { return dir.empty() ? name : dir + "/" + name; }
+
+void ForgetLastDirectory(Unpacker& u) {
+  if (u.lastFd >= 0 && u.lastFd != u.rootFd) close(u.lastFd);
+  u.lastFd = -1;
+  u.lastKey.clear();
+  u.lastPath.clear();
+}
+
+// Opens (making what is missing) the directory of the first `count` parts.
+// Returns its descriptor, owned by `u`, or -1 after the message.
+int OpenDirectory(Unpacker& u, const EntryName& name, size_t count, const std::string& entry) {
+  std::string key;
+  for (size_t i = 0; i < count; ++i) key = Join(key, name.parts[i]);
+  if (u.lastFd >= 0 && key == u.lastKey) return u.lastFd;
+  ForgetLastDirectory(u);
+  int cur = u.rootFd;
+  std::string path;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string part = Spelling(u, cur, path, name.parts[i]);
+    int next = openat(cur, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0 && errno == ENOENT) {
+      if (mkdirat(cur, part.c_str(), kDirectoryBits) == 0) Listed(u, path, part);
+      else if (errno != EEXIST) {
+        const int err = errno;
+        Say("cannot make directory %s for %s: %s", Shown(Join(path, part)).c_str(), Shown(entry).c_str(),
+            std::strerror(err));
+        Worse(u, DiskFullError(err) ? kDiskFull : kSomeNotWritten);
+        if (DiskFullError(err)) u.stop = true;
+        if (cur != u.rootFd) close(cur);
+        return -1;
+      }
+      next = openat(cur, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (next < 0) {
+      const int err = errno;
+      struct stat st;
+      const bool link = fstatat(cur, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+      if (link) Say("refused %s: %s is a symbolic link", Shown(entry).c_str(), Shown(Join(path, part)).c_str());
+      else if (err == ENOTDIR)
+        Say("cannot write %s: %s is not a directory", Shown(entry).c_str(), Shown(Join(path, part)).c_str());
+      else Say("cannot write %s: %s", Shown(entry).c_str(), std::strerror(err));
+      Worse(u, kSomeNotWritten);
+      if (cur != u.rootFd) close(cur);
+      return -1;
+    }
+    if (cur != u.rootFd) close(cur);
+    cur = next;
+    path = Join(path, part);
+  }
+  u.lastKey = key;
+  u.lastFd = cur;
+  u.lastPath = path;
+  return cur;
+}
+
+bool WriteAll(int fd, const char* data, size_t size, int* err) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR && !brokenOff) continue;
+      *err = errno;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Ends the program as the break asked, after the temporary file is gone.
+[[noreturn]] void BreakOff(int dirFd, const std::string& temp) {
+  if (!temp.empty()) unlinkat(dirFd, temp.c_str(), 0);
+  Say("broken off");
+  const int sig = brokenOff;
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+  std::_Exit(128 + sig);
+}
+
+bool AskOverwrite(const std::string& entry) {
+  std::printf("%s exists. Overwrite (y/n)? ", Shown(entry).c_str());
+  std::fflush(stdout);
+  char reply[64];
+  if (!std::fgets(reply, sizeof reply, stdin)) {
+    std::putchar('\n');
+    return false;
+  }
+  return reply[0] == 'y' || reply[0] == 'Y';
+}
+
+mode_t FileBits(Unpacker& u, zip_uint64_t index) {
+  mode_t bits = kFileBits;
+  zip_uint8_t system = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(u.archive, index, 0, &system, &attributes) == 0 && system == ZIP_OPSYS_UNIX)
+    bits |= (attributes >> kUnixModeShift) & kExecuteBits;
+  return bits & ~u.umaskBits & ~static_cast<mode_t>(S_IWOTH);
+}
+
+void WriteFile(Unpacker& u, zip_uint64_t index, const EntryName& name, const std::string& entry,
+               const zip_stat_t& st) {
+  const int dirFd = OpenDirectory(u, name, name.parts.size() - 1, entry);
+  if (dirFd < 0) return;
+  const std::string dirPath = u.lastPath;
+  const std::string target = Spelling(u, dirFd, dirPath, name.parts.back());
+  struct stat old;
+  if (fstatat(dirFd, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(old.st_mode)) {
+      Say("cannot write %s: a directory of that name is in the way", Shown(entry).c_str());
+      Worse(u, kSomeNotWritten);
+      return;
+    }
+    if (!u.options.overwrite && !AskOverwrite(entry)) {
+      Worse(u, kSomeNotWritten);
+      return;
+    }
+  }
+  zip_file_t* zf = zip_fopen_index(u.archive, index, 0);
+  if (!zf) {
+    const int code = zip_error_code_zip(zip_get_error(u.archive));
+    if (code == ZIP_ER_COMPNOTSUPP || code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD) {
+      Say("cannot unpack %s: %s", Shown(entry).c_str(), zip_strerror(u.archive));
+      Worse(u, kSomeNotWritten);
+    } else {
+      Say("%s is damaged at %s: %s", u.archiveName.c_str(), Shown(entry).c_str(), zip_strerror(u.archive));
+      Worse(u, kBadArchive);
+    }
+    return;
+  }
+  if (!u.options.quiet)
+    std::printf("%s%s\n", st.comp_method == ZIP_CM_STORE ? " Extracting: " : "  Inflating: ", Shown(entry).c_str());
+
+  std::string temp;
+  int fd = -1;
+  temporaryOpen = 1;
+  for (int tries = 0; fd < 0 && tries < kTempTries; ++tries) {
+    temp = ".pkunzip-" + std::to_string(getpid()) + "-" + std::to_string(++u.serial);
+    fd = openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FileBits(u, index));
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    const int err = errno;
+    temporaryOpen = 0;
+    if (brokenOff) BreakOff(dirFd, "");
+    zip_fclose(zf);
+    Say("cannot write %s: %s", Shown(entry).c_str(), DiskFullError(err) ? "disk full" : std::strerror(err));
+    Worse(u, DiskFullError(err) ? kDiskFull : kSomeNotWritten);
+    u.stop = DiskFullError(err);
+    return;
+  }
+  const zip_uint64_t expected = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+  const size_t want = static_cast<size_t>(std::min<zip_uint64_t>(expected + 1, kMostPerWrite));
+  if (u.bufferSize < want) {
+    u.buffer.reset(new char[want]);
+    u.bufferSize = want;
+  }
+  // Reading on to the end lets the archive check the data against its CRC.
+  zip_uint64_t total = 0;
+  size_t filled = 0;
+  int writeErr = 0;
+  bool damaged = false;
+  std::string damage;
+  for (;;) {
+    if (brokenOff) {
+      close(fd);
+      BreakOff(dirFd, temp);
+    }
+    const zip_int64_t n = zip_fread(zf, u.buffer.get() + filled, u.bufferSize - filled);
+    if (n < 0) {
+      damaged = true;
+      damage = zip_file_strerror(zf);
+      break;
+    }
+    filled += static_cast<size_t>(n);
+    total += static_cast<zip_uint64_t>(n);
+    if ((st.valid & ZIP_STAT_SIZE) && total > st.size) {
+      damaged = true;  // more data than the entry declares: read no further
+      damage = "wrong length";
+      break;
+    }
+    if (n == 0 || filled == u.bufferSize) {
+      if (!WriteAll(fd, u.buffer.get(), filled, &writeErr)) break;
+      filled = 0;
+    }
+    if (n == 0) break;
+  }
+  if (brokenOff) {
+    close(fd);
+    BreakOff(dirFd, temp);
+  }
+  if (!damaged && !writeErr && (st.valid & ZIP_STAT_SIZE) && total != st.size) {
+    damaged = true;
+    damage = "wrong length";
+  }
+  zip_fclose(zf);
+  if (!damaged && !writeErr && (st.valid & ZIP_STAT_MTIME)) {
+    const struct timespec times[2] = {{st.mtime, 0}, {st.mtime, 0}};
+    futimens(fd, times);
+  }
+  if (close(fd) != 0 && !damaged && !writeErr) writeErr = errno;
+  if (!damaged && !writeErr && renameat(dirFd, temp.c_str(), dirFd, target.c_str()) != 0) writeErr = errno;
+  if (damaged || writeErr) unlinkat(dirFd, temp.c_str(), 0);
+  temporaryOpen = 0;
+  if (brokenOff) BreakOff(dirFd, "");
+  if (damaged || writeErr) {
+    if (damaged) {
+      Say("%s is damaged at %s: %s", u.archiveName.c_str(), Shown(entry).c_str(), damage.c_str());
+      Worse(u, kBadArchive);
+    } else if (DiskFullError(writeErr)) {
+      Say("cannot write %s: disk full", Shown(entry).c_str());
+      Worse(u, kDiskFull);
+      u.stop = true;
+    } else {
+      Say("cannot write %s: %s", Shown(entry).c_str(), std::strerror(writeErr));
+      Worse(u, kSomeNotWritten);
+    }
+    return;
+  }
+  Listed(u, dirPath, target);
+}
+
+void MakeDirectory(Unpacker& u, const EntryName& name, const std::string& entry) {
+  if (name.parts.empty()) return;
+  if (OpenDirectory(u, name, name.parts.size(), entry) >= 0 && !u.options.quiet)
+    std::printf("   Creating: %s\n", Shown(entry).c_str());
+}
+
+void UnpackEntry(Unpacker& u, zip_uint64_t index) {
+  const char* raw = zip_get_name(u.archive, index, ZIP_FL_ENC_RAW);
+  zip_stat_t st;
+  if (!raw || zip_stat_index(u.archive, index, ZIP_FL_ENC_RAW, &st) != 0) {
+    Say("%s is damaged: %s", u.archiveName.c_str(), zip_strerror(u.archive));
+    Worse(u, kBadArchive);
+    return;
+  }
+  const std::string entry = raw;
+  EntryName name;
+  std::string why;
+  if (!CheckEntryName(entry, &name, &why)) {
+    Say("refused %s: %s", Shown(entry).c_str(), why.c_str());
+    Worse(u, kSomeNotWritten);
+    return;
+  }
+  zip_uint8_t system = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(u.archive, index, 0, &system, &attributes) == 0 && system == ZIP_OPSYS_UNIX) {
+    const mode_t mode = attributes >> kUnixModeShift;
+    if (S_ISLNK(mode)) {
+      Say("refused %s: symbolic link", Shown(entry).c_str());
+      Worse(u, kSomeNotWritten);
+      return;
+    }
+    if (S_ISDIR(mode)) name.directory = true;
+  }
+  if (name.directory) MakeDirectory(u, name, entry);
+  else WriteFile(u, index, name, entry, st);
+}
+
+}  // namespace
+
+bool CheckEntryName(std::string_view raw, EntryName* name, std::string* why) {
+  name->parts.clear();
+  name->directory = false;
+  std::string s(raw);
+  std::replace(s.begin(), s.end(), '\\', '/');
+  if (s.empty()) {
+    *why = "no name";
+    return false;
+  }
+  if (s[0] == '/') {
+    *why = "absolute name";
+    return false;
+  }
+  if (s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'))) {
+    *why = "drive letter in the name";
+    return false;
+  }
+  name->directory = s.back() == '/';
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t end = s.find('/', start);
+    if (end == std::string::npos) end = s.size();
+    const std::string part = s.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      *why = "name outside the current directory";
+      return false;
+    }
+    if (std::any_of(part.begin(), part.end(), BadNameChar)) {
+      *why = "not a valid file name";
+      return false;
+    }
+    name->parts.push_back(part);
+  }
+  if (name->parts.empty() && !name->directory) {
+    *why = "no name";
+    return false;
+  }
+  return true;
+}
+
+std::string Printable(std::string_view raw) {
+  std::string s(raw);
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return s;
+}
+
+Status Unpack(const std::string& hostArchive, std::string_view shownName, const std::string& hostDir,
+              const Options& options) {
+  Unpacker u;
+  u.archiveName = Printable(shownName);
+  u.options = options;
+  u.umaskBits = umask(0);
+  umask(u.umaskBits);
+
+  int err = 0;
+  u.archive = zip_open(hostArchive.c_str(), ZIP_RDONLY, &err);
+  if (!u.archive) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, err);
+    if (err == ZIP_ER_NOENT) Say("archive %s not found", u.archiveName.c_str());
+    else if (err == ZIP_ER_OPEN || err == ZIP_ER_READ)
+      Say("cannot read %s: %s", u.archiveName.c_str(), zip_error_strerror(&error));
+    else Say("%s is damaged or not an archive: %s", u.archiveName.c_str(), zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return kBadArchive;
+  }
+  u.rootFd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (u.rootFd < 0) {
+    Say("cannot open the current directory: %s", std::strerror(errno));
+    zip_discard(u.archive);
+    return kSomeNotWritten;
+  }
+
+  struct sigaction onBreak {}, old[3];
+  onBreak.sa_handler = OnBreak;
+  const int signals[3] = {SIGINT, SIGTERM, SIGHUP};
+  for (int i = 0; i < 3; ++i) sigaction(signals[i], &onBreak, &old[i]);
+  // A reader of our lines that has gone away must not end us between a
+  // temporary file and its rename.
+  struct sigaction ignore {}, oldPipe {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &oldPipe);
+
+  if (!options.quiet) std::printf("Unpacking %s\n", u.archiveName.c_str());
+  const zip_int64_t count = zip_get_num_entries(u.archive, 0);
+  for (zip_int64_t i = 0; i < count && !u.stop; ++i) {
+    if (brokenOff) BreakOff(u.rootFd, "");
+    UnpackEntry(u, static_cast<zip_uint64_t>(i));
+  }
+  std::fflush(stdout);
+
+  for (int i = 0; i < 3; ++i) sigaction(signals[i], &old[i], nullptr);
+  sigaction(SIGPIPE, &oldPipe, nullptr);
+  ForgetLastDirectory(u);
+  close(u.rootFd);
+  zip_discard(u.archive);
+  return u.status;
+}
+
+}  // namespace pkunzip
