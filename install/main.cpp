@@ -14,6 +14,6 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (pc::AnswerHelpOrVersion(argc, argv, kUsage, "3.10")) return 0;
+  if (const int status = pc::AnswerHelpOrVersion(argc, argv, kUsage, "3.10"); status >= 0) return status;
   return pc::RunOnTerminal(argc, argv, RunInstall, pc::ScreenKind::kTeletype);
 }

@@ -264,9 +264,10 @@ enum class ScreenKind {
   kTeletype,    // console output as a plain stream
 };
 // --help and --version as Linux programs answer them: when argv[1] is one of
-// them, prints `usage` (or "NAME `version`") on standard output and returns
-// true, before the terminal is touched; the caller then ends with status 0.
-bool AnswerHelpOrVersion(int argc, char** argv, std::string_view usage, std::string_view version);
+// them, prints `usage` (or "NAME `version`") on standard output, before the
+// terminal is touched, and returns the exit status (0, or 1 when standard
+// output could not take it); -1 when argv holds neither.
+int AnswerHelpOrVersion(int argc, char** argv, std::string_view usage, std::string_view version);
 // Runs `program` with the command line; returns the exit status.
 int RunOnTerminal(int argc, char** argv, void (*program)(), ScreenKind kind);
 

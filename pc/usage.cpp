@@ -7,8 +7,8 @@
 
 namespace pc {
 
-bool AnswerHelpOrVersion(int argc, char** argv, std::string_view usage, std::string_view version) {
-  if (argc < 2) return false;
+int AnswerHelpOrVersion(int argc, char** argv, std::string_view usage, std::string_view version) {
+  if (argc < 2) return -1;
   const char* word = argv[1];
   if (std::strcmp(word, "--help") == 0) {
     std::fwrite(usage.data(), 1, usage.size(), stdout);
@@ -17,10 +17,9 @@ bool AnswerHelpOrVersion(int argc, char** argv, std::string_view usage, std::str
     if (const auto slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
     std::printf("%s %.*s\n", name.c_str(), static_cast<int>(version.size()), version.data());
   } else {
-    return false;
+    return -1;
   }
-  std::fflush(stdout);
-  return true;
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
 }  // namespace pc

@@ -125,9 +125,10 @@ class InstallTest : public HomeTest {
   }
 
   // Runs install with one key (or one line) per wait; every screen the
-  // user saw while it waited is kept.
+  // user saw while it waited is kept. A line is typed a key at a time, as a
+  // person types it, so the PC's 15-key buffer never fills.
   int RunInstallWith(const std::vector<std::vector<uint16_t>>& batches) {
-    for (const auto& batch : batches) pc::headless::QueueKeys(batch);
+    for (const auto& batch : batches) pc::headless::QueueEachKey(batch);
     screens_.clear();
     cursors_.clear();
     pc::headless::OnWait([this] {

@@ -40,7 +40,7 @@ int BadCommandLine(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (pc::AnswerHelpOrVersion(argc, argv, kUsage, kVersion)) return 0;
+  if (const int status = pc::AnswerHelpOrVersion(argc, argv, kUsage, kVersion); status >= 0) return status;
   pkunzip::Options options;
   std::string archive;
   for (int i = 1; i < argc; ++i) {
