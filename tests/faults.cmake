@@ -9,3 +9,11 @@ target_link_libraries(faults_input_test PRIVATE show pc_headless GTest::gtest_ma
 target_compile_definitions(faults_input_test PRIVATE KELVUE_DIR="${CMAKE_BINARY_DIR}/KELVUE")
 add_dependencies(faults_input_test kelvue)
 gtest_discover_tests(faults_input_test PROPERTIES TIMEOUT 60)
+
+add_executable(faults_install_test faults_install_test.cpp)
+target_link_libraries(faults_install_test PRIVATE installer pc_headless PkgConfig::LIBZIP GTest::gtest_main)
+target_compile_definitions(faults_install_test PRIVATE KIT_DIR="${CMAKE_BINARY_DIR}/dist")
+if(TARGET kit)
+  add_dependencies(faults_install_test kit)
+endif()
+gtest_discover_tests(faults_install_test PROPERTIES TIMEOUT 120)
