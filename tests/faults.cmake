@@ -17,3 +17,9 @@ if(TARGET kit)
   add_dependencies(faults_install_test kit)
 endif()
 gtest_discover_tests(faults_install_test PROPERTIES TIMEOUT 120)
+
+# End-to-end: breaks and the end of input at every prompt of both programs.
+add_test(NAME e2e_faults_prompts
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/faults_prompts.sh $<TARGET_FILE:KELSHOW> ${CMAKE_BINARY_DIR}/KELVUE
+                 $<TARGET_FILE:install_program>)
+set_tests_properties(e2e_faults_prompts PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
