@@ -46,8 +46,10 @@ void OnBreak(int) {
   detail::breakPending = true;
   Wake();
 }
+// The terminal has gone: a break, and no key will ever come.
 void OnHangUp(int) {
   gHangUp = 1;
+  detail::breakPending = true;
   Wake();
 }
 void OnResize(int) {

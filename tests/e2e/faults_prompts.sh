@@ -168,6 +168,9 @@ wait_for() {
   wait_for_text "$@"
 }
 
+# The printout stopped where the break came: no page after the reset.
+printout_stopped() { grep -aqF "PAGE 01-01" "$capture" && fail "pages were printed after the break"; return 0; }
+
 # --- The endings ----------------------------------------------------------------------
 
 # ending PROGRAM HANDLER ENDING: sends the ending; PROGRAM's status must be
@@ -201,7 +204,7 @@ ending() {
   usable
 }
 
-# program | prompt | how it is reached | fatal-error screen | endings
+# program | prompt | how it is reached | fatal-error screen | endings | check after
 table="
 kelshow | introduction page 1      | reach_intro           | none   | INT TERM HUP
 kelshow | top menu                 | reach_top_menu        | screen | INT TERM HUP
@@ -213,7 +216,7 @@ kelshow | file printer Y/N         | reach_file_yn         | screen | INT TERM H
 kelshow | printer-code screen      | reach_codes           | screen | INT TERM HUP
 kelshow | section selection        | reach_selection       | screen | INT TERM HUP
 kelshow | contents Y/N             | reach_contents_yn     | screen | INT TERM HUP
-kelshow | pause after a reset      | reach_reset_pause     | screen | INT TERM HUP
+kelshow | pause after a reset      | reach_reset_pause     | screen | INT TERM HUP | printout_stopped
 install | explanation page 1       | reach_install_page    | none   | INT TERM HUP EOF
 install | drive question           | reach_install_drive   | none   | INT TERM HUP EOF
 install | tool path                | reach_install_tool_path | none | INT TERM HUP EOF
@@ -226,7 +229,7 @@ install | insert next diskette     | reach_install_insert  | none   | INT TERM H
 
 archive() { : >"$floppy/KELMR31A.ZIP"; }
 archive
-while IFS='|' read -r program prompt reach handler endings; do
+while IFS='|' read -r program prompt reach handler endings check; do
   program=$(echo $program)
   [[ -z $program ]] && continue
   prompt=$(echo $prompt)
@@ -238,6 +241,7 @@ while IFS='|' read -r program prompt reach handler endings; do
     rm -rf "$disk"/*
     $(echo $reach)
     ending "$program" "$(echo $handler)" "$how"
+    [[ -n $(echo $check) ]] && $(echo $check)
     exec 4>&- 2>/dev/null
     T kill-server
   done
