@@ -4,9 +4,11 @@
 // file on the disk is a whole version of itself (the old one or the kit's)
 // and the user's data and settings are untouched.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -245,4 +247,51 @@ TEST_F(InstallDiskFaultTest, DiskFullWhileTheToolUnpacks) {
   EXPECT_NE(seen_.find("the missing files are:\nKELMR31A.ZIP\n"), std::string::npos) << seen_;
   EXPECT_EQ(code, 0) << Screen();
   ExpectNothingDamaged(Stage::kUnpacking);
+}
+
+// A break while a child program runs: the child is stopped (asked first,
+// killed when it does not listen) and the program ends with 255.
+class ChildBreakTest : public HomeTest {};
+
+TEST_F(ChildBreakTest, BreakWhileAChildRunsStopsItAndEndsWith255) {
+  const std::string dir = Home();
+  struct Case {
+    const char* what;
+    int signal;
+    const char* script;  // the child: records its process id, then waits
+  };
+  const Case cases[] = {
+      {"SIGINT", SIGINT, "exec sleep 60"},
+      {"SIGTERM", SIGTERM, "exec sleep 60"},
+      {"SIGHUP", SIGHUP, "exec sleep 60"},
+      {"SIGTERM to a child that will not stop", SIGTERM, "trap '' TERM; while :; do sleep 1; done"},
+  };
+  for (const Case& c : cases) {
+    const std::string pidFile = dir + "/child.pid";
+    fs::remove(pidFile);
+    WriteFile(dir + "/SLOW.EXE", "#!/bin/sh\necho $$ >" + pidFile + ".new && mv " + pidFile + ".new " +
+                                               pidFile + "\n" + c.script + "\n");
+    chmod((dir + "/SLOW.EXE").c_str(), 0755);
+    // The break comes from outside once the child is running.
+    const pid_t self = getpid();
+    const pid_t sender = fork();
+    ASSERT_GE(sender, 0);
+    if (sender == 0) {
+      for (int i = 0; i < 1000 && !fs::exists(pidFile); ++i) usleep(10000);
+      kill(self, c.signal);
+      _exit(0);
+    }
+    pc::headless::Setup setup;
+    setup.hostCwd = dir;
+    bool returned = false;
+    const int code = Run([&] {
+      pc::RunChild("SLOW.EXE", "");
+      returned = true;
+    }, setup);
+    waitpid(sender, nullptr, 0);
+    EXPECT_EQ(code, pc::kUserBreak) << c.what;
+    EXPECT_FALSE(returned) << c.what;
+    const pid_t child = static_cast<pid_t>(std::stol(ReadFile(pidFile)));
+    EXPECT_NE(kill(child, 0), 0) << c.what << ": the child is still running";
+  }
 }
