@@ -295,3 +295,78 @@ TEST_F(ChildBreakTest, BreakWhileAChildRunsStopsItAndEndsWith255) {
     EXPECT_NE(kill(child, 0), 0) << c.what << ": the child is still running";
   }
 }
+
+// The end of keyboard input and a break at every question of install: it
+// ends at once with 255; before the drive is taken nothing is written.
+class InstallInputEndTest : public HomeTest {
+ protected:
+  void SetUp() override {
+    HomeTest::SetUp();
+    fs::create_directories(Root("disk"));
+    fs::create_directories(Root("floppy"));
+    fs::create_directories(Home(".dosdevices"));
+    fs::create_symlink(Root("disk"), Home(".dosdevices/c:"));
+    fs::create_symlink(Root("floppy"), Home(".dosdevices/a:"));
+    WriteFile(Root("floppy/KELMR31A.ZIP"), "");
+  }
+
+  // The stand-in tool beside the archives, a script ending with `status`.
+  void Tool(int status) {
+    WriteFile(Root("floppy/PKUNZIP.EXE"), "#!/bin/sh\nexit " + std::to_string(status) + "\n");
+    chmod(Root("floppy/PKUNZIP.EXE").c_str(), 0755);
+  }
+};
+
+TEST_F(InstallInputEndTest, EveryQuestionEndsWith255) {
+  enum class Ending { kEndOfInput, kBreak };
+  struct Question {
+    const char* what;
+    int tool;                    // the stand-in's exit status; -1: no tool beside the archives
+    std::vector<uint16_t> keys;  // from the start to the question
+    const char* shows;           // on the screen at the question
+    bool diskUntouched;
+  };
+  const std::vector<uint16_t> pages(4, keys::kSpace);
+  auto then = [](std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const uint16_t c = keys::CharKey('c'), y = keys::CharKey('Y');
+  const Question questions[] = {
+      {"explanation page 1", 0, {}, "Kelvane Software Ltd.", true},
+      {"explanation page 4", 0, {keys::kSpace, keys::kSpace, keys::kSpace}, "NOTES:", true},
+      {"drive question", 0, pages, "Which Hard Disk to Use (Reply C, D, etc.)", true},
+      {"tool path", -1, then(pages, {c}), "press Enter to Abort.", false},
+      {"failed unpack", 1, then(pages, {c}), "(when it asks for another disk) and we can try again.", false},
+      {"diskette question", 0, then(pages, {c}), "Reply Y or N", false},
+      {"insert next diskette", 0, then(pages, {c, y}), "Insert next diskette and press ANY KEY when ready", false},
+  };
+  for (const Question& q : questions) {
+    for (const Ending ending : {Ending::kEndOfInput, Ending::kBreak}) {
+      fs::remove_all(Root("disk"));
+      fs::create_directories(Root("disk"));
+      fs::remove(Root("floppy/PKUNZIP.EXE"));
+      if (q.tool >= 0) Tool(q.tool);
+      size_t waits = 0;
+      bool reached = false;
+      pc::headless::QueueEachKey(q.keys);
+      pc::headless::OnWait([&] {
+        if (waits++ != q.keys.size()) return;
+        reached = Screen().find(q.shows) != std::string::npos;
+        if (ending == Ending::kBreak) {
+          pc::headless::SendBreak();
+          pc::headless::QueueEachKey({keys::kEnter, keys::kEnter});
+        }
+      });
+      pc::headless::Setup setup;
+      setup.hostCwd = Root("floppy");
+      setup.freeSpace['C'] = 40'000'000;
+      const std::string what = std::string(q.what) + (ending == Ending::kBreak ? ", break" : ", end of input");
+      EXPECT_EQ(Run(RunInstall, setup), pc::kUserBreak) << what;
+      EXPECT_TRUE(reached) << what << "\n" << Screen();
+      if (q.diskUntouched) {
+        EXPECT_TRUE(fs::is_empty(Root("disk"))) << what;
+      }
+    }
+  }
+}
