@@ -43,7 +43,8 @@ class HeadlessBackend final : public detail::Backend {
     if (s.onWait) s.onWait();
     if (detail::breakPending) return true;
     if (s.batches.empty()) return false;
-    for (const uint16_t key : s.batches.front()) detail::PushKey(key);
+    for (const uint16_t key : s.batches.front())
+      if (!detail::PushKey(key)) break;
     s.batches.pop_front();
     return true;
   }
@@ -57,7 +58,8 @@ class HeadlessBackend final : public detail::Backend {
     if (detail::breakPending) return false;
     // Keys typed while the printer is busy arrive meanwhile.
     if (!s.batches.empty()) {
-      for (const uint16_t key : s.batches.front()) detail::PushKey(key);
+      for (const uint16_t key : s.batches.front())
+        if (!detail::PushKey(key)) break;
       s.batches.pop_front();
     }
     pollfd p{fd, POLLOUT, 0};

@@ -7,11 +7,11 @@ using detail::M;
 
 namespace {
 
-// The BIOS buffer holds 15 keys; keys beyond them that come while the
-// program is busy (a paste during a tone) are dropped with a short beep, so
-// the program is never minutes behind the keyboard.
+// The BIOS buffer holds 15 keys. A burst that does not fit while the program
+// is busy (a paste during a tone) is dropped whole with the keys waiting
+// before it, with a short beep, so the program is never long behind the
+// keyboard.
 constexpr size_t kTypeAhead = 15;
-bool gDropping = false;  // the beep rings once per overflow
 bool gFlushing = false;  // keys being discarded need no beep
 
 // Waits until a key is in the buffer. False when none can come: the input
@@ -35,15 +35,15 @@ bool AwaitKey() {
 
 namespace detail {
 
-void PushKey(uint16_t key) {
+bool PushKey(uint16_t key) {
   auto& m = M();
   if (m.keys.size() < kTypeAhead) {
     m.keys.push_back(key);
-    gDropping = false;
-  } else if (!gDropping) {
-    gDropping = true;
-    if (!gFlushing) m.backend->Bell();
+    return true;
   }
+  m.keys.clear();
+  if (!gFlushing) m.backend->Bell();
+  return false;
 }
 
 bool TypeAheadFull() { return M().keys.size() >= kTypeAhead; }

@@ -134,7 +134,11 @@ extern std::atomic<bool> breakPending;
 void CheckBreak();
 [[noreturn]] void RunErrorAt(int code, const void* address);
 
-void PushKey(uint16_t key);
+// Puts a key in the type-ahead buffer. A key that does not fit is dropped
+// and so is everything typed ahead (one short beep): a paste that overflows
+// the buffer never plays itself out key by key. False then: the caller drops
+// the rest of the burst too.
+bool PushKey(uint16_t key);
 bool TypeAheadFull();
 void FlushPrinterBeforeWait();
 // Long work shows its screen: called by file and printer operations; draws

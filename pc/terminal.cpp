@@ -46,7 +46,8 @@ void OnBreak(int) {
   detail::breakPending = true;
   Wake();
 }
-// The terminal has gone: a break, and no key will ever come.
+// The terminal is gone: the keyboard has ended, and whatever the program is
+// doing (a pause, a printout) ends as a break does.
 void OnHangUp(int) {
   gHangUp = 1;
   detail::breakPending = true;
@@ -471,7 +472,10 @@ class TerminalBackend final : public detail::Backend {
       }
       // While the notice asks for a bigger terminal, keys are typed unseen: dropped.
       if (r.status == DecodeStatus::kAccepted && !tooSmall_) {
-        detail::PushKey(r.key);
+        if (!detail::PushKey(r.key)) {
+          pending_.clear();  // the rest of an overflowing burst goes with it
+          break;
+        }
         pushed = true;
       }
       pending_.erase(0, std::max<size_t>(r.length, 1));

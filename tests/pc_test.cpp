@@ -168,6 +168,8 @@ TEST_F(PcTest, KeysArriveInBatchesAndTypeAheadCanBeFlushed) {
   EXPECT_EQ(got, (std::vector<uint16_t>{keys::kUp, keys::kEnter}));
 }
 
+// A paste that overflows the 15-key buffer goes whole, with the keys typed
+// before it: the program answers the next key at once.
 TEST_F(PcTest, APasteBeyondTheTypeAheadBufferIsDroppedWithOneBeep) {
   pc::headless::QueueInput(std::string(500, 'x'));
   pc::headless::QueueKeys({keys::kEsc});
@@ -179,9 +181,9 @@ TEST_F(PcTest, APasteBeyondTheTypeAheadBufferIsDroppedWithOneBeep) {
               }
             }),
             0);
-  EXPECT_EQ(taken, 15);
+  EXPECT_EQ(taken, 0);
   EXPECT_EQ(pc::headless::Recorded().bells, 1);
-  EXPECT_LE(pc::headless::Recorded().clockMs, 7500);
+  EXPECT_EQ(pc::headless::Recorded().clockMs, 0);
 }
 
 // --- Drives, paths and files -------------------------------------------------

@@ -119,6 +119,46 @@ TEST_F(PrintRunTest, SelectionScreenAndInstructions) {
   EXPECT_EQ(selection.rows[23].substr(0, 66), "   FALSE        8     14       QUARTER END, YEAR END AND UTILITIES");
 }
 
+TEST_F(PrintRunTest, TheBoxesStandWhereTheyShouldAndTheQuestionRings) {
+  ASSERT_EQ(RunPrint({keys::kSpace, keys::kEsc, keys::CharKey('N'), keys::kSpace}), 0);
+  EXPECT_EQ(pc::headless::Recorded().bells, 1) << "the question rings once, N is taken at once";
+  const Wait* question = nullptr;
+  for (const Wait& w : waits_)
+    if (w.Shows(" Press Y or N ")) question = &w;
+  ASSERT_NE(question, nullptr);
+  struct Case {
+    const char* box;
+    const Wait* wait;
+    int col, row;  // where the text starts on the screen
+    std::string text;
+  };
+  const Case cases[] = {
+      {"instructions", &waits_.front(), 5, 5, "\xC9" + std::string(70, '\xCD') + "\xBB"},
+      {"instructions", &waits_.front(), 6, 6, " If the correct printer control codes are entered on the previous"},
+      {"instructions", &waits_.front(), 6, 17, " Printer should be \"On Line\" and the print head should be just below"},
+      {"instructions", &waits_.front(), 6, 18, " the perforations at the top of the first sheet."},
+      {"instructions", &waits_.front(), 5, 19, "\xBA" + std::string(70, ' ') + "\xBA"},
+      {"instructions", &waits_.front(), 6, 20, " ANY KEY TO MAKE YOUR SELECTIONS "},
+      {"instructions", &waits_.front(), 5, 21, "\xC8" + std::string(70, '\xCD') + "\xBC"},
+      {"question", question, 13, 5, "\xC9" + std::string(51, '\xCD') + "\xBB"},
+      {"question", question, 14, 6, " Press Y if you want to print a Table of Contents"},
+      {"question", question, 14, 10, " Contents & Index prints an additional 5 pages."},
+      {"question", question, 14, 12, "                     -OR-"},
+      {"question", question, 14, 14, " Press N to skip printing of Contents and Index"},
+      {"question", question, 14, 16, " session)."},
+      {"question", question, 14, 18, " Press Y or N "},
+      {"question", question, 13, 19, "\xC8" + std::string(51, '\xCD') + "\xBC"},
+      {"closing", &waits_.back(), 20, 4, "\xC9" + std::string(40, '\xCD') + "\xBB"},
+      {"closing", &waits_.back(), 21, 5, " Your selections have all been printed."},
+      {"closing", &waits_.back(), 21, 6, "  PRESS ANY KEY TO RETURN TO THE MENU "},
+      {"closing", &waits_.back(), 20, 7, "\xC8" + std::string(40, '\xCD') + "\xBC"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.wait->rows[static_cast<size_t>(c.row - 1)].substr(static_cast<size_t>(c.col - 1), c.text.size()),
+              c.text)
+        << c.box << " row " << c.row;
+}
+
 TEST_F(PrintRunTest, NothingSelectedAndNoContentsPrintsNothing) {
   ASSERT_EQ(RunPrint({keys::kSpace, keys::kEsc, keys::CharKey('N'), keys::kSpace}), 0);
   EXPECT_FALSE(std::filesystem::exists(Home("LPT1.PRN"))) << "not even a code";

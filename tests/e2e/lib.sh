@@ -6,7 +6,20 @@ command -v tmux >/dev/null || { echo "tmux is not installed"; exit 77; }
 work=$(mktemp -d /tmp/kelvue-e2e-XXXXXX)
 socket="kelvue-e2e-$$"
 pane="e2e"
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+# Every process the panes started goes with the test, however it ends: a
+# program under `script` has a terminal of its own that outlives the pane.
+kill_tree() {
+  local child
+  for child in $(pgrep -P "$1"); do kill_tree "$child"; done
+  kill -KILL "$1" 2>/dev/null
+}
+cleanup() {
+  local pid
+  for pid in $(tmux -L "$socket" list-panes -a -F '#{pane_pid}' 2>/dev/null); do kill_tree "$pid"; done
+  tmux -L "$socket" kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 T() { tmux -L "$socket" -f /dev/null "$@"; }
 

@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
   cairo_surface_finish(r.surface);
   const bool written = cairo_surface_status(r.surface) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(r.surface);
+  paint::ReleaseFonts();
   if (readFailed || !written || r.pages == 0) {
     unlink(temporary.c_str());
     if (readFailed) return Fail(error);

@@ -92,10 +92,12 @@ void DrawArms(cairo_t* cr, double x, double y, double w, double h, const Arms& a
   cairo_stroke(cr);
 }
 
+cairo_font_face_t* gFace = nullptr;
+
 }  // namespace
 
 cairo_font_face_t* MonoFont(std::string* error) {
-  static cairo_font_face_t* face = nullptr;
+  cairo_font_face_t*& face = gFace;
   if (face) return face;
   if (!FcInit()) {
     *error = "fontconfig cannot start";
@@ -117,6 +119,13 @@ cairo_font_face_t* MonoFont(std::string* error) {
   face = cairo_ft_font_face_create_for_pattern(match);
   FcPatternDestroy(match);
   return face;
+}
+
+void ReleaseFonts() {
+  if (gFace) cairo_font_face_destroy(gFace);
+  gFace = nullptr;
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 double AdvancePerEm(cairo_font_face_t* font) {

@@ -21,6 +21,10 @@ extern const std::array<Colour, 16> kPalette;
 // why, when it is not installed.
 cairo_font_face_t* MonoFont(std::string* error);
 
+// Lets go of the font and the caches cairo and fontconfig keep for it, so a
+// program ends with nothing left allocated.
+void ReleaseFonts();
+
 // The font's advance per em, so a size fits a cell width exactly.
 double AdvancePerEm(cairo_font_face_t* font);
 

@@ -158,8 +158,8 @@ void Feed(Printer& p, std::string_view bytes) {
         p.x = p.margin + next / p.pitch;
         break;
       }
-      case '\b':
-        if (p.x - 1 / p.pitch >= p.margin - 1e-9) p.x -= 1 / p.pitch;
+      case '\b':  // back one column, never past the margin
+        p.x = std::max(p.margin, p.x - 1 / p.pitch);
         break;
       case 0: case 7: case 17: case 19: case 127: break;  // nothing to print
       case 15: p.pitch = 17.14; break;                   // condensed

@@ -53,6 +53,7 @@ bool RenderSlide(const std::string& scn, int slide, const std::string& png, std:
   cairo_destroy(cr);
   const cairo_status_t status = cairo_surface_write_to_png(surface, png.c_str());
   cairo_surface_destroy(surface);
+  paint::ReleaseFonts();
   if (status != CAIRO_STATUS_SUCCESS) {
     *error = png + ": cannot write it (" + cairo_status_to_string(status) + ")";
     return false;
