@@ -130,7 +130,7 @@ reach_install_child() {
   tool 'exec sleep 60'
   install_drive
   ikey c
-  wait_for "$work/tool.pid" file
+  wait_file "$work/tool.pid"
 }
 # A tool that ends by itself: the end of input while it runs is met at the
 # diskette question that follows.
@@ -138,7 +138,7 @@ reach_install_child_ending() {
   tool 'sleep 1'
   install_drive
   ikey c
-  wait_for "$work/tool.pid" file
+  wait_file "$work/tool.pid"
 }
 reach_install_failed() {
   tool 'exit 1'
@@ -154,18 +154,14 @@ reach_install_diskette_yn() {
 }
 reach_install_insert() { reach_install_diskette_yn; ikey Y; wait_for "Insert next diskette and press ANY KEY when ready"; }
 
-# wait_for PATH file: until a file exists (the prompts above wait for text).
-eval "$(declare -f wait_for | sed '1s/wait_for/wait_for_text/')"
-wait_for() {
-  if [[ ${2:-} == file ]]; then
-    local i
-    for ((i = 0; i < 100; i++)); do
-      [[ -s $1 ]] && return 0
-      sleep 0.05
-    done
-    fail "$1 never appeared"
-  fi
-  wait_for_text "$@"
+# wait_file PATH: until the file exists and is not empty.
+wait_file() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [[ -s $1 ]] && return 0
+    sleep 0.05
+  done
+  fail "$1 never appeared"
 }
 
 # The printout stopped where the break came: no page after the reset.
