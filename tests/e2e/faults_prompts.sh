@@ -223,8 +223,8 @@ install | diskette question        | reach_install_diskette_yn | none | INT TERM
 install | insert next diskette     | reach_install_insert  | none   | INT TERM HUP EOF
 "
 
-archive() { : >"$floppy/KELMR31A.ZIP"; }
-archive
+# One archive on the diskette: the stand-in tools never read it.
+: >"$floppy/KELMR31A.ZIP"
 while IFS='|' read -r program prompt reach handler endings check; do
   program=$(echo $program)
   [[ -z $program ]] && continue
@@ -237,7 +237,8 @@ while IFS='|' read -r program prompt reach handler endings check; do
     rm -rf "$disk"/*
     $(echo $reach)
     ending "$program" "$(echo $handler)" "$how"
-    [[ -n $(echo $check) ]] && $(echo $check)
+    check=$(echo $check)
+    if [[ -n $check ]]; then $check; fi
     exec 4>&- 2>/dev/null
     T kill-server
   done
