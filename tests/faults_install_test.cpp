@@ -3,6 +3,7 @@
 // unpacks and while the order form is stamped. Whatever stage fails, every
 // file on the disk is a whole version of itself (the old one or the kit's)
 // and the user's data and settings are untouched.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,12 +74,13 @@ const std::map<std::string, std::string> kEarlierRelease = {
     {"KELVUE/KSMAIN.SCN", std::string(4000, '\x07')},
 };
 
-enum class Stage { kCopyingTheTool, kUnpacking, kStamping };
+enum class Stage { kCopyingTheTool, kUnpacking, kUnpackingOverTheLimit, kStamping };
 
 const char* Name(Stage s) {
   switch (s) {
     case Stage::kCopyingTheTool: return "copying the tool";
     case Stage::kUnpacking: return "unpacking";
+    case Stage::kUnpackingOverTheLimit: return "unpacking over the file-size limit";
     case Stage::kStamping: return "stamping the order form";
   }
   return "";
@@ -247,6 +249,32 @@ TEST_F(InstallDiskFaultTest, DiskFullWhileTheToolUnpacks) {
   EXPECT_NE(seen_.find("the missing files are:\nKELMR31A.ZIP\n"), std::string::npos) << seen_;
   EXPECT_EQ(code, 0) << Screen();
   ExpectNothingDamaged(Stage::kUnpacking);
+}
+
+TEST_F(InstallDiskFaultTest, FileSizeLimitWhileTheToolUnpacks) {
+  // Over the limit: the slide-show program, not the copies of the tool.
+  const size_t program = ArchiveEntries(std::string(KIT_DIR) + "/" + ArchiveNames[0])["KELSHOW"].size();
+  ASSERT_GT(program, toolSize_ + 8192);
+  PutEarlierInstallation();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = (toolSize_ + program) / 2;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    pc::headless::Setup setup;
+    setup.freeSpace['C'] = 40'000'000;
+    const int code = RunInstallAnswering(setup);
+    const bool reported = seen_.find("Something went wrong when unpacking KELMR31A.ZIP") != std::string::npos;
+    _exit(code == 0 && reported ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed archive was not reported, or install did not finish";
+  EXPECT_FALSE(fs::exists(Disk("KELVUE/KELSHOW")));
+  ExpectNothingDamaged(Stage::kUnpackingOverTheLimit);
 }
 
 // A break while a child program runs: the child is stopped (asked first,
