@@ -27,7 +27,14 @@ class SmallDisk {
       if (geteuid() != 0) return false;
       if (unshare(CLONE_NEWNS) != 0) return false;
       // Mounts made from here on stay in this process's namespace.
-      return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+      if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+      // A container may allow the namespace but not a tmpfs in it.
+      char probe[] = "/tmp/kelvue-mount-XXXXXX";
+      if (!mkdtemp(probe)) return false;
+      const bool mounted = mount("tmpfs", probe, "tmpfs", MS_NOSUID | MS_NODEV, "size=4096") == 0;
+      if (mounted) umount2(probe, MNT_DETACH);
+      rmdir(probe);
+      return mounted;
     }();
     return can;
   }
