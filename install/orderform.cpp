@@ -15,6 +15,7 @@ constexpr int kYearBase = 1925;         // 1991 is B
 constexpr int kLetterBase = 55;         // 10 is A
 constexpr int kDigitsUpTo = 9;
 constexpr const char* kOrderCodePrefix = "183-";
+constexpr size_t kNewFileStemLength = 7;  // a "~" and seven characters: still a DOS name
 
 char CodeCharacter(int value) {
   if (value <= kDigitsUpTo) return static_cast<char>('0' + value);
@@ -39,12 +40,42 @@ char* ReadWholeFile(const std::string& name, size_t minimum, size_t* size) {
   return buffer;
 }
 
+// A new file is written beside the old one under this name and then put in
+// its place, so a disk that fills up never leaves a damaged file under the
+// real name. The extension stays: it is what makes a program file.
+std::string NewFileName(const std::string& name) {
+  const size_t slash = name.find_last_of("\\:");
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const size_t dot = name.find('.', start);
+  const std::string stem = name.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+  const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+  return name.substr(0, start) + "~" + stem.substr(0, kNewFileStemLength) + extension;
+}
+
+// Ends a failed new file: it is removed and the failure reported.
+void CheckNewFile(int err, pc::File& f, const std::string& newName) {
+  if (err == pc::kOk) return;
+  pc::Close(f);
+  pc::Erase(newName);
+  pc::Check(err);
+}
+
+// Puts the complete new file in place of `name`.
+void PutInPlace(const std::string& newName, const std::string& name) {
+  if (const int err = pc::ReplaceFile(newName, name)) {
+    pc::Erase(newName);
+    pc::Check(err);
+  }
+}
+
 void WriteWholeFile(const std::string& name, const char* bytes, size_t size) {
+  const std::string newName = NewFileName(name);
   pc::File f;
-  pc::Assign(f, name);
+  pc::Assign(f, newName);
   pc::Check(pc::Rewrite(f, 1));
-  pc::Check(pc::BlockWrite(f, bytes, size, nullptr));
-  pc::Check(pc::Close(f));
+  CheckNewFile(pc::BlockWrite(f, bytes, size, nullptr), f, newName);
+  CheckNewFile(pc::Close(f), f, newName);
+  PutInPlace(newName, name);
 }
 
 }  // namespace
@@ -94,16 +125,20 @@ void CopyFileKeepTime(std::string_view sourceName, std::string_view destinationN
     pc::FreeMem(buffer);
     return;
   }
+  const std::string finalName = destination.name;
+  const std::string newName = NewFileName(finalName);
+  pc::Assign(destination, newName);
   pc::Check(pc::Rewrite(destination, 1));
   size_t n = 0;
   do {
-    pc::Check(pc::BlockRead(source, buffer, size, &n));
-    pc::Check(pc::BlockWrite(destination, buffer, n, nullptr));
+    CheckNewFile(pc::BlockRead(source, buffer, size, &n), destination, newName);
+    CheckNewFile(pc::BlockWrite(destination, buffer, n, nullptr), destination, newName);
   } while (n != 0);
   pc::Check(pc::Close(source));
-  pc::Check(pc::Close(destination));
-  pc::Check(pc::Reset(destination, 1));
-  pc::Check(pc::SetFileTime(destination, stamp));
-  pc::Check(pc::Close(destination));
+  CheckNewFile(pc::Close(destination), destination, newName);
+  CheckNewFile(pc::Reset(destination, 1), destination, newName);
+  CheckNewFile(pc::SetFileTime(destination, stamp), destination, newName);
+  CheckNewFile(pc::Close(destination), destination, newName);
+  PutInPlace(newName, finalName);
   pc::FreeMem(buffer);
 }

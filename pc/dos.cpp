@@ -202,7 +202,7 @@ int FlushText(File& f) {
   detail::Working();
   size_t done = 0;
   while (done < f.bufferEnd) {
-    const ssize_t n = write(f.fd, TextBuffer(f) + done, f.bufferEnd - done);
+    const ssize_t n = M().backend->DiskWrite(f.fd, TextBuffer(f) + done, f.bufferEnd - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       f.bufferEnd = 0;
@@ -564,7 +564,7 @@ int BlockWrite(File& f, const void* buffer, size_t count, size_t* done) {
   const auto* in = static_cast<const char*>(buffer);
   int err = kOk;
   while (put < want) {
-    const ssize_t n = write(f.fd, in + put, want - put);
+    const ssize_t n = M().backend->DiskWrite(f.fd, in + put, want - put);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       err = n < 0 ? FromErrno(errno, kDiskWriteError) : kDiskWriteError;

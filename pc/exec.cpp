@@ -2,6 +2,7 @@
 // shell, in the current DOS directory.
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -38,6 +39,35 @@ int SpawnError(int err) {
     case ENOEXEC: return 11;  // invalid format
     default: return kNotEnoughMemory;
   }
+}
+
+constexpr int kChildLookMs = 100;        // the child is looked at this often besides its SIGCHLD
+constexpr int kChildStopGraceMs = 2000;  // a child asked to stop gets this long before it is killed
+
+// Waits for the child. A break meanwhile (SIGINT, SIGTERM, SIGHUP, held
+// back in `breaks` and taken here) stops the child first: it is asked to end
+// and killed when it does not; no child outlives the program. True when the
+// wait was broken off.
+bool AwaitChild(pid_t pid, const sigset_t& breaks, int* status) {
+  sigset_t wanted = breaks;
+  sigaddset(&wanted, SIGCHLD);
+  const timespec look{0, kChildLookMs * 1000000L};
+  for (;;) {
+    const pid_t done = waitpid(pid, status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) return false;
+    const int sig = sigtimedwait(&wanted, nullptr, &look);
+    if (sig > 0 && sig != SIGCHLD) break;
+  }
+  kill(pid, SIGTERM);
+  for (int waited = 0; waited < kChildStopGraceMs; waited += kChildLookMs) {
+    const pid_t done = waitpid(pid, status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) return true;
+    sigtimedwait(&wanted, nullptr, &look);
+  }
+  kill(pid, SIGKILL);
+  while (waitpid(pid, status, 0) < 0 && errno == EINTR) {
+  }
+  return true;
 }
 
 }  // namespace
@@ -83,29 +113,37 @@ ChildResult RunChild(std::string_view program, std::string_view commandTail) {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   M().backend->BeforeChild();
-  // While the child runs, Ctrl-C at the terminal is the child's business.
-  struct sigaction ignore {}, oldInt {}, oldQuit {};
+  // A break while the child runs is held back and taken by the wait; the
+  // child itself starts with no signal held.
+  sigset_t breaks, oldMask;
+  sigemptyset(&breaks);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&breaks, sig);
+  sigprocmask(SIG_BLOCK, &breaks, &oldMask);
+  sigdelset(&breaks, SIGCHLD);
+  struct sigaction ignore {}, oldQuit {};
   ignore.sa_handler = SIG_IGN;
-  sigaction(SIGINT, &ignore, &oldInt);
   sigaction(SIGQUIT, &ignore, &oldQuit);
   pid_t pid = 0;
+  bool broken = false;
   const int err = posix_spawn(&pid, host.c_str(), &actions, &attr, argv.data(), environ);
   if (err != 0) {
     result.startError = SpawnError(err);
   } else {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) {
+    broken = AwaitChild(pid, breaks, &status);
+    if (!broken && WIFEXITED(status)) {
       result.exitCode = WEXITSTATUS(status);
       result.normal = true;
     }
   }
-  sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGQUIT, &oldQuit, nullptr);
   M().backend->AfterChild();
+  // A break that came as the child ended reaches the program's handlers now.
+  sigprocmask(SIG_SETMASK, &oldMask, nullptr);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
+  if (broken) detail::breakPending = true;
+  detail::CheckBreak();
   return result;
 }
 

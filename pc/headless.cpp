@@ -1,6 +1,9 @@
 #include "pc/headless.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <deque>
+#include <unistd.h>
 #include <poll.h>
 
 #include "pc/cp437.h"
@@ -91,6 +94,18 @@ class HeadlessBackend final : public detail::Backend {
     const auto& spaces = S().setup.freeSpace;
     const auto it = spaces.find(drive);
     return it == spaces.end() ? -1 : it->second;
+  }
+
+  ssize_t DiskWrite(int fd, const void* data, size_t size) override {
+    int64_t& room = S().setup.diskRoom;
+    if (room < 0) return write(fd, data, size);
+    if (room == 0 && size > 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const ssize_t n = write(fd, data, std::min<size_t>(size, static_cast<size_t>(room)));
+    if (n > 0) room -= n;
+    return n;
   }
 };
 

@@ -24,6 +24,9 @@ struct Setup {
   // Virtual time each file or printer operation takes, so that long work
   // can be seen to show its screen (0: operations take no time).
   long operationMs = 0;
+  // Bytes that writes to files and the printer may still put on disk; then
+  // the disk is full (-1: no limit).
+  int64_t diskRoom = -1;
 };
 
 struct ToneEvent {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "pc/pc.h"
 
@@ -49,6 +50,9 @@ struct Backend {
   virtual void AfterChild() {}
   // Free space a test pretends a drive has; -1 for the real figure.
   virtual int64_t FreeSpaceOverride(char /*drive*/) { return -1; }
+  // Every write of a file or the printer: write(2), or a test's disk that
+  // fills up (ENOSPC once its room is spent).
+  virtual ssize_t DiskWrite(int fd, const void* data, size_t size) { return write(fd, data, size); }
 };
 
 // Thrown by Halt to leave the program's frames; caught by the runner only.

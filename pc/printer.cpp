@@ -188,7 +188,7 @@ int PrinterFlush() {
     result = kDeviceWriteFault;
   } else {
     while (done < buf.size()) {
-      const ssize_t n = write(m.printerFd, buf.data() + done, buf.size() - done);
+      const ssize_t n = m.backend->DiskWrite(m.printerFd, buf.data() + done, buf.size() - done);
       if (n > 0) {
         done += static_cast<size_t>(n);
         continue;

@@ -153,9 +153,12 @@ void SavePrinterCodes() {
   pc::File f;
   pc::Assign(f, kNewCodesFile);
   pc::Check(pc::Rewrite(f, kCodesRecord));
-  pc::Check(pc::BlockWrite(f, PrinterCodes.data(), 1, nullptr));
-  pc::Check(pc::Close(f));
-  if (const int err = pc::ReplaceFile(kNewCodesFile, kCodesFile)) {
+  int err = pc::BlockWrite(f, PrinterCodes.data(), 1, nullptr);
+  const int closed = pc::Close(f);
+  if (err == pc::kOk) err = closed;
+  if (err == pc::kOk) err = pc::ReplaceFile(kNewCodesFile, kCodesFile);
+  // A full disk or a refused replace leaves no half-written file behind.
+  if (err != pc::kOk) {
     pc::Erase(kNewCodesFile);
     pc::Check(err);
   }

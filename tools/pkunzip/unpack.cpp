@@ -481,10 +481,12 @@ Status Unpack(const std::string& hostArchive, std::string_view shownName, const 
   const int signals[3] = {SIGINT, SIGTERM, SIGHUP};
   for (int i = 0; i < 3; ++i) sigaction(signals[i], &onBreak, &old[i]);
   // A reader of our lines that has gone away must not end us between a
-  // temporary file and its rename.
-  struct sigaction ignore {}, oldPipe {};
+  // temporary file and its rename, nor a file-size limit in the middle of a
+  // file: the write fails instead, and the temporary file is removed.
+  struct sigaction ignore {}, oldPipe {}, oldSize {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &oldPipe);
+  sigaction(SIGXFSZ, &ignore, &oldSize);
 
   if (!options.quiet) std::printf("Unpacking %s\n", u.archiveName.c_str());
   const zip_int64_t count = zip_get_num_entries(u.archive, 0);
@@ -496,6 +498,7 @@ Status Unpack(const std::string& hostArchive, std::string_view shownName, const 
 
   for (int i = 0; i < 3; ++i) sigaction(signals[i], &old[i], nullptr);
   sigaction(SIGPIPE, &oldPipe, nullptr);
+  sigaction(SIGXFSZ, &oldSize, nullptr);
   ForgetLastDirectory(u);
   close(u.rootFd);
   zip_discard(u.archive);
