@@ -72,6 +72,16 @@ bool AwaitChild(pid_t pid, const sigset_t& breaks, int* status) {
 
 }  // namespace
 
+void detail::InitChildAttributes(posix_spawnattr_t* attr) {
+  posix_spawnattr_init(attr);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(attr, &all);
+  posix_spawnattr_setsigmask(attr, &none);
+  posix_spawnattr_setflags(attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+}
+
 ChildResult RunChild(std::string_view program, std::string_view commandTail) {
   detail::CheckBreak();
   ChildResult result;
@@ -104,13 +114,7 @@ ChildResult RunChild(std::string_view program, std::string_view commandTail) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  detail::InitChildAttributes(&attr);
 
   M().backend->BeforeChild();
   // A break while the child runs is held back and taken by the wait; the

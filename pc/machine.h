@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <spawn.h>
 #include <deque>
 #include <map>
 #include <memory>
@@ -139,6 +140,8 @@ void CheckBreak();
 // the buffer never plays itself out key by key. False then: the caller drops
 // the rest of the burst too.
 bool PushKey(uint16_t key);
+// Spawn attributes of a child program: every signal at its default, none held.
+void InitChildAttributes(posix_spawnattr_t* attr);
 bool TypeAheadFull();
 void FlushPrinterBeforeWait();
 // Long work shows its screen: called by file and printer operations; draws
