@@ -348,7 +348,9 @@ void LoadDriveMap() {
     if (entry.size() == 2 && entry[1] == ':' && std::isalpha(static_cast<unsigned char>(entry[0]))) {
       m.drives[std::toupper(static_cast<unsigned char>(entry[0])) - 'A'].root = target;
     } else if (SameNameIgnoringCase(entry, "lpt1")) {
-      m.printerPath = target;
+      // The entry itself, not where it points now: each printout opens it
+      // afresh, so a link made to point elsewhere is followed.
+      m.printerPath = full;
     }
   }
   closedir(dir);

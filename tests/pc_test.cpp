@@ -519,6 +519,37 @@ TEST_F(PcTest, PrinterAppendsToLpt1AndReportsDeviceErrors) {
             160);
 }
 
+TEST_F(PcTest, EachPrintoutReachesTheLpt1EntryAsItIsThen) {
+  mkdir(Home(".dosdevices").c_str(), 0755);
+  ASSERT_EQ(symlink(Root("first.prn").c_str(), Home(".dosdevices/lpt1").c_str()), 0);
+  const std::string script = Root("printer.sh");
+  WriteFile(script, "#!/bin/sh\ncat > " + Root("piped.prn") + "\n");
+  chmod(script.c_str(), 0755);
+  int status[3] = {-1, -1, -1};
+  bool relinked = true;
+  const auto pointAt = [&](const std::string& target) {
+    unlink(Home(".dosdevices/lpt1").c_str());
+    relinked = relinked && symlink(target.c_str(), Home(".dosdevices/lpt1").c_str()) == 0;
+  };
+  Run([&] {
+    pc::Check(pc::PrinterWrite("one"));
+    status[0] = pc::PrinterClose();
+    pointAt(Root("second.prn"));
+    pc::Check(pc::PrinterWrite("two"));
+    status[1] = pc::PrinterClose();
+    pointAt(script);
+    pc::Check(pc::PrinterWrite("three"));
+    status[2] = pc::PrinterClose();
+  }, In());
+  ASSERT_TRUE(relinked);
+  EXPECT_EQ(status[0], 0);
+  EXPECT_EQ(status[1], 0);
+  EXPECT_EQ(status[2], 0);
+  EXPECT_EQ(ReadFile(Root("first.prn")), "one");
+  EXPECT_EQ(ReadFile(Root("second.prn")), "two");
+  EXPECT_EQ(ReadFile(Root("piped.prn")), "three");
+}
+
 // --- The renderer ---------------------------------------------------------------
 
 TEST(Render, OnlyChangedCellsAreWritten) {
