@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -73,5 +74,11 @@ int main(int argc, char** argv) {
       return Fail(path + ": " + zip_strerror(archive), archive);
   }
   if (zip_close(archive) != 0) return Fail(std::string(argv[1]) + ": " + zip_strerror(archive), archive);
+  // libzip gives a new archive the execute bit of its temporary file; an
+  // archive is data, readable by all.
+  if (chmod(argv[1], 0644) != 0) {
+    std::fprintf(stderr, "kitbuild: %s: %s\n", argv[1], std::strerror(errno));
+    return 1;
+  }
   return 0;
 }
