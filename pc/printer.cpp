@@ -204,6 +204,12 @@ int PrinterFlush() {
 
 int PrinterClose() {
   auto& m = M();
+  if (m.printerFd < 0 && m.printerBuffer.empty() && !m.printerFailed) {
+    // Nothing is open: a printer program still running belongs to a printout
+    // given up at a break, and is not waited for without end.
+    detail::ReapPrinterProgram();
+    return kOk;
+  }
   int result = PrinterFlush();
   if (m.printerFd >= 0 && close(m.printerFd) != 0) result = kDeviceWriteFault;
   m.printerFd = -1;

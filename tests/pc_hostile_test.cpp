@@ -388,6 +388,28 @@ TEST_F(HostileTest, PrinterProgramThatStallsStillAnswersABreak) {
   EXPECT_GE(pc::headless::Recorded().printerWaits, 1);
 }
 
+// A printer program that takes the whole printout and then never ends: a
+// break while it is waited for ends the program without a second break, and
+// the program is not left running.
+TEST_F(HostileTest, PrinterProgramThatNeverEndsIsStoppedAfterABreak) {
+  const std::string pidFile = Root("lp.pid");
+  Script(Root("lp"), "cat >/dev/null; echo $$ >" + pidFile + ".new && mv " + pidFile + ".new " + pidFile +
+                         "; exec sleep 30");
+  PrinterIs(Root("lp"));
+  int breaks = 0;
+  pc::headless::OnPrinterWait([&] {
+    if (std::filesystem::exists(pidFile) && breaks++ == 0) pc::headless::SendBreak();
+  });
+  EXPECT_EQ(Run([&] {
+              pc::Check(pc::PrinterWrite("job 1\f"));
+              pc::Check(pc::PrinterClose());
+            }, In()),
+            pc::kUserBreak);
+  EXPECT_EQ(breaks, 1);
+  const pid_t lp = std::stoi(ReadFile(pidFile));
+  EXPECT_NE(kill(lp, 0), 0) << "the printer program is still running";
+}
+
 // --- Long work shows its screen ---------------------------------------------------------
 
 TEST_F(HostileTest, LongWorkShowsItsScreenWithoutWaiting) {
