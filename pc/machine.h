@@ -3,6 +3,7 @@
 
 #include <array>
 #include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <ctime>
 #include <spawn.h>
@@ -131,6 +132,9 @@ void Shutdown();
 
 // A pending user break (SIGINT, SIGTERM from outside); set by signal handlers.
 extern std::atomic<bool> breakPending;
+// The child program running now (0: none), for a signal that ends the
+// process to take it along.
+extern volatile sig_atomic_t runningChild;
 // Ends the program with 255 if a break is pending (not while terminating).
 void CheckBreak();
 [[noreturn]] void RunErrorAt(int code, const void* address);
