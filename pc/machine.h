@@ -137,6 +137,10 @@ extern std::atomic<bool> breakPending;
 extern volatile sig_atomic_t runningChild;
 // Ends the program with 255 if a break is pending (not while terminating).
 void CheckBreak();
+// Ctrl-C in the type-ahead buffer becomes a pending break.
+void TakeCtrlC();
+// Long work looks at the keyboard for Ctrl-C and ends on a pending break.
+void LookForBreak();
 [[noreturn]] void RunErrorAt(int code, const void* address);
 
 // Puts a key in the type-ahead buffer. A key that does not fit is dropped
