@@ -292,7 +292,9 @@ void StartText(File& f, size_t bufferSize) {
 // Text input: makes sure a byte is buffered. False at the physical end.
 bool FillText(File& f, int* err) {
   if (f.bufferPos < f.bufferEnd) return true;
-  detail::Working();
+  // A long read (a huge document measured, a line of many megabytes
+  // skipped) answers a break as it shows its screen.
+  if (detail::Working()) detail::LookForBreak();
   for (;;) {
     const ssize_t n = read(f.fd, TextBuffer(f), TextBufferSize(f));
     if (n < 0 && errno == EINTR) continue;

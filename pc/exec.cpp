@@ -134,7 +134,9 @@ ChildResult RunChild(std::string_view program, std::string_view commandTail) {
     result.startError = SpawnError(err);
   } else {
     int status = 0;
+    detail::runningChild = pid;
     broken = AwaitChild(pid, breaks, &status);
+    detail::runningChild = 0;
     if (!broken && WIFEXITED(status)) {
       result.exitCode = WEXITSTATUS(status);
       result.normal = true;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <ctime>
 #include <spawn.h>
@@ -131,8 +132,15 @@ void Shutdown();
 
 // A pending user break (SIGINT, SIGTERM from outside); set by signal handlers.
 extern std::atomic<bool> breakPending;
+// The child program running now (0: none), for a signal that ends the
+// process to take it along.
+extern volatile sig_atomic_t runningChild;
 // Ends the program with 255 if a break is pending (not while terminating).
 void CheckBreak();
+// Ctrl-C in the type-ahead buffer becomes a pending break.
+void TakeCtrlC();
+// Long work looks at the keyboard for Ctrl-C and ends on a pending break.
+void LookForBreak();
 [[noreturn]] void RunErrorAt(int code, const void* address);
 
 // Puts a key in the type-ahead buffer. A key that does not fit is dropped

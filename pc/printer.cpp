@@ -87,20 +87,6 @@ bool OpenPrinter() {
   return true;
 }
 
-// Ctrl-C typed at the keyboard stops the printout, as DOS checks for it on
-// printer output: it is taken out of the type-ahead buffer as a break.
-void TakeCtrlC() {
-  auto& keys = M().keys;
-  for (auto it = keys.begin(); it != keys.end();) {
-    if ((*it & 0xFF) == kCtrlCCharacter) {
-      it = keys.erase(it);
-      detail::breakPending = true;
-    } else {
-      ++it;
-    }
-  }
-}
-
 // One wait on the printer (fd < 0: on the printer program's end) with the
 // screen shown and the keyboard watched. A break ends the program with 255;
 // while the program is already ending it gives the printout up instead
@@ -109,7 +95,7 @@ bool AwaitPrinter(int fd, int ms) {
   auto& m = M();
   m.backend->Present();
   m.backend->WaitWritable(fd, ms);
-  TakeCtrlC();
+  detail::TakeCtrlC();
   if (m.backend->HungUp()) detail::breakPending = true;
   if (detail::breakPending) {
     detail::AbandonPrintout();
@@ -136,6 +122,26 @@ bool AwaitPrinterProgram() {
 }
 
 }  // namespace
+
+// Ctrl-C typed at the keyboard is a break, as DOS checks for it at its file
+// and printer calls: it is taken out of the type-ahead buffer.
+void detail::TakeCtrlC() {
+  auto& keys = M().keys;
+  for (auto it = keys.begin(); it != keys.end();) {
+    if ((*it & 0xFF) == kCtrlCCharacter) {
+      it = keys.erase(it);
+      detail::breakPending = true;
+    } else {
+      ++it;
+    }
+  }
+}
+
+void detail::LookForBreak() {
+  M().backend->PollKeys();
+  TakeCtrlC();
+  CheckBreak();
+}
 
 void detail::AbandonPrintout() {
   auto& m = M();
@@ -204,6 +210,12 @@ int PrinterFlush() {
 
 int PrinterClose() {
   auto& m = M();
+  if (m.printerFd < 0 && m.printerBuffer.empty() && !m.printerFailed) {
+    // Nothing is open: a printer program still running belongs to a printout
+    // given up at a break, and is not waited for without end.
+    detail::ReapPrinterProgram();
+    return kOk;
+  }
   int result = PrinterFlush();
   if (m.printerFd >= 0 && close(m.printerFd) != 0) result = kDeviceWriteFault;
   m.printerFd = -1;
@@ -222,11 +234,7 @@ int PrinterWrite(std::string_view bytes) {
   if (++m.printerCalls >= kWritesPerClockCheck) {
     m.printerCalls = 0;
     // With the screen, the keyboard is looked at for Ctrl-C.
-    if (detail::Working()) {
-      m.backend->PollKeys();
-      TakeCtrlC();
-      detail::CheckBreak();
-    }
+    if (detail::Working()) detail::LookForBreak();
   }
   if (m.printerFailed) return PrinterFlush();
   if (m.printerFd < 0 && !OpenPrinter()) return kDeviceWriteFault;

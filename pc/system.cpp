@@ -13,6 +13,7 @@ namespace pc {
 namespace detail {
 
 std::atomic<bool> breakPending{false};
+volatile sig_atomic_t runningChild = 0;
 
 Machine& M() {
   static Machine machine;

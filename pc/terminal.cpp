@@ -10,6 +10,7 @@
 #include <vector>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -27,6 +28,8 @@ namespace {
 using detail::M;
 
 constexpr int kEscapeWaitMs = 25;
+constexpr int kChildLookMs = 50;          // a child asked to stop at a fatal signal is looked at this often
+constexpr int kChildStopGraceMs = 2000;  // and killed when it has not ended in this time
 
 // Signal handlers only raise flags and wake the wait through this pipe.
 int gWakePipe[2] = {-1, -1};
@@ -67,11 +70,25 @@ void OnStop(int) {
   gStopAsked = 1;
   Wake();
 }
-// Every other signal that ends the process gives the terminal back first.
+// Every other signal that ends the process gives the terminal back first,
+// and asks a child program that runs to stop (it removes its half-written
+// file), so that nothing goes on writing after the program has gone.
 void OnFatal(int sig) {
   if (gModesChanged) {
     [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, gRestoreBytes, gRestoreLength);
     tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
+  }
+  if (detail::runningChild > 0) {
+    const pid_t child = detail::runningChild;
+    kill(child, SIGTERM);
+    const timespec look{0, kChildLookMs * 1000000L};
+    int status = 0;
+    bool ended = false;
+    for (int waited = 0; !ended && waited < kChildStopGraceMs; waited += kChildLookMs) {
+      ended = waitpid(child, &status, WNOHANG) != 0;
+      if (!ended) nanosleep(&look, nullptr);
+    }
+    if (!ended) kill(child, SIGKILL);
   }
   signal(sig, SIG_DFL);
   raise(sig);
@@ -94,6 +111,8 @@ void (*HandlerFor(int sig))(int) {
     default: return OnFatal;
   }
 }
+
+int FlagsFor(int sig) { return sig == SIGWINCH || sig == SIGCONT || sig == SIGTSTP ? SA_RESTART : 0; }
 
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -329,11 +348,11 @@ class TerminalBackend final : public detail::Backend {
     streamStyled_ = false;
     Flush();
     LeaveRawMode();
-    RemoveHandlers();
+    SetHandlersForChild(true);
   }
 
   void AfterChild() override {
-    InstallHandlers();
+    SetHandlersForChild(false);
     EnterRawMode();
     if (kind_ == ScreenKind::kFullScreen) {
       Out(info_.enterScreen + "\x1B[0m\x1B[2J" + enableLineDrawing_);
@@ -356,7 +375,7 @@ class TerminalBackend final : public detail::Backend {
     saved_.clear();
     auto install = [&](int sig) {
       sa.sa_handler = HandlerFor(sig);
-      sa.sa_flags = sig == SIGWINCH || sig == SIGCONT || sig == SIGTSTP ? SA_RESTART : 0;
+      sa.sa_flags = FlagsFor(sig);
       struct sigaction old {};
       sigaction(sig, &sa, &old);
       saved_.emplace_back(sig, old);
@@ -369,6 +388,20 @@ class TerminalBackend final : public detail::Backend {
   void RemoveHandlers() {
     for (const auto& [sig, old] : saved_) sigaction(sig, &old, nullptr);
     saved_.clear();
+  }
+
+  // While a child program runs, breaks, stops and resizes have their old
+  // meaning (the child has the terminal); a signal that ends the process
+  // still stops the child first.
+  void SetHandlersForChild(bool childRuns) {
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    for (const auto& [sig, old] : saved_) {
+      if (HandlerFor(sig) == OnFatal) continue;
+      sa.sa_handler = HandlerFor(sig);
+      sa.sa_flags = FlagsFor(sig);
+      sigaction(sig, childRuns ? &old : &sa, nullptr);
+    }
   }
 
   // Leaves the terminal as it was found, stops (SIGTSTP asked for it), and

@@ -17,6 +17,7 @@
 #include "console/pager.h"
 #include "console/screen.h"
 #include "harness.h"
+#include "pc/machine.h"
 #include "show/docbrowser.h"
 #include "show/startup.h"
 
@@ -388,7 +389,64 @@ TEST_F(HostileTest, PrinterProgramThatStallsStillAnswersABreak) {
   EXPECT_GE(pc::headless::Recorded().printerWaits, 1);
 }
 
+// A printer program that takes the whole printout and then never ends: a
+// break while it is waited for ends the program without a second break, and
+// the program is not left running.
+TEST_F(HostileTest, PrinterProgramThatNeverEndsIsStoppedAfterABreak) {
+  const std::string pidFile = Root("lp.pid");
+  Script(Root("lp"), "cat >/dev/null; echo $$ >" + pidFile + ".new && mv " + pidFile + ".new " + pidFile +
+                         "; exec sleep 30");
+  PrinterIs(Root("lp"));
+  int breaks = 0;
+  pc::headless::OnPrinterWait([&] {
+    if (std::filesystem::exists(pidFile) && breaks++ == 0) pc::headless::SendBreak();
+  });
+  EXPECT_EQ(Run([&] {
+              pc::Check(pc::PrinterWrite("job 1\f"));
+              pc::Check(pc::PrinterClose());
+            }, In()),
+            pc::kUserBreak);
+  EXPECT_EQ(breaks, 1);
+  const pid_t lp = std::stoi(ReadFile(pidFile));
+  EXPECT_NE(kill(lp, 0), 0) << "the printer program is still running";
+}
+
 // --- Long work shows its screen ---------------------------------------------------------
+
+// A break from outside or Ctrl-C typed while a long document is measured
+// ends the program there, within a few looks at the screen, not once the
+// whole file has been read: also in a file that is one line of many MB.
+TEST_F(HostileTest, BreakWhileALongDocumentIsMeasuredEndsItAtOnce) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool typed;
+  };
+  const Case cases[] = {
+      {"many lines, break from outside", Lines(300000), false},
+      {"many lines, Ctrl-C typed", Lines(300000), true},
+      {"one long line", std::string(16 << 20, 'x'), false},
+  };
+  for (const auto& c : cases) {
+    ResetProgramState();
+    WriteFile(Home("KELVUE/DOC.TXT"), c.text);
+    auto setup = In("KELVUE");
+    setup.operationMs = 10;
+    int presentsAtBreak = -1;
+    pc::headless::OnPresent([&] {
+      if (presentsAtBreak >= 0 ||
+          pc::headless::RowText(3) != "Hold on a second while file contents are determined ...")
+        return;
+      presentsAtBreak = pc::headless::Recorded().presents;
+      if (c.typed) pc::detail::PushKey(kCtrlC);
+      else pc::headless::SendBreak();
+    });
+    EXPECT_EQ(Run([] { PrintTextFile("DOC.TXT"); }, setup), pc::kUserBreak) << c.what;
+    ASSERT_GE(presentsAtBreak, 0) << c.what;
+    EXPECT_LE(pc::headless::Recorded().presents - presentsAtBreak, 3) << c.what;
+    EXPECT_EQ(pc::headless::Recorded().waits, 0) << c.what;
+  }
+}
 
 TEST_F(HostileTest, LongWorkShowsItsScreenWithoutWaiting) {
   WriteFile(Home("KELVUE/DOC.TXT"), Lines(60000));  // about 2 MB

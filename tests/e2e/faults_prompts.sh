@@ -243,4 +243,22 @@ while IFS='|' read -r program prompt reach handler endings check; do
     T kill-server
   done
 done <<<"$table"
+# A signal that ends install outright (here SIGUSR1) while the tool runs
+# takes the tool with it: nothing goes on unpacking after install has gone.
+echo "install, while PKUNZIP.EXE runs: USR1"
+piped=0
+rm -f "$work/tool.pid"
+rm -rf "$disk"/*
+reach_install_child
+tool_pid=$(cat "$work/tool.pid")
+kill -USR1 "$(program_pid)"
+ends_with 138
+for ((i = 0; i < 60 * patience; i++)); do
+  kill -0 "$tool_pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$tool_pid" 2>/dev/null && fail "the unzip tool ($tool_pid) is still running"
+usable
+T kill-server
+
 echo "e2e: breaks and the end of input at every prompt passed"
