@@ -18,6 +18,7 @@
 #include "show/docbrowser.h"
 #include "show/menus.h"
 #include "show/startup.h"
+#include "local_time.h"
 
 namespace keys = pc::keys;
 
@@ -380,14 +381,7 @@ class PrintTest : public DocumentsTest {
   }
 
   void StampFile(int year, int month, int day, int hour, int minute) {
-    struct tm t {};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_isdst = -1;
-    const time_t when = mktime(&t);
+    const time_t when = LocalTime(year, month, day, hour, minute);
     const struct timespec times[2] = {{when, 0}, {when, 0}};
     utimensat(AT_FDCWD, Home("KELVUE/DOC.TXT").c_str(), times, 0);
   }

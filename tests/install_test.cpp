@@ -15,6 +15,7 @@
 #include "harness.h"
 #include "install/install.h"
 #include "pc/keys.h"
+#include "local_time.h"
 
 namespace fs = std::filesystem;
 namespace keys = pc::keys;
@@ -50,15 +51,8 @@ std::string Screen() {
 }
 
 void SetTime(const std::string& path, int year, int month, int day, int hour, int minute, int second) {
-  struct tm t {};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_isdst = -1;
-  const struct timespec times[2] = {{mktime(&t), 0}, {mktime(&t), 0}};
+  const time_t when = LocalTime(year, month, day, hour, minute, second);
+  const struct timespec times[2] = {{when, 0}, {when, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 

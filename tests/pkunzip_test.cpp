@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "local_time.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -61,17 +63,6 @@ void MakeArchive(const std::string& path, const std::vector<Entry>& entries) {
   ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
 }
 
-time_t Local(int year, int month, int day, int hour, int minute, int second) {
-  struct tm t {};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_isdst = -1;
-  return mktime(&t);
-}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -170,7 +161,7 @@ class PkunzipTest : public ::testing::Test {
 using Names = std::vector<std::string>;
 
 TEST_F(PkunzipTest, UnpacksFilesDirectoriesTimesAndExecuteBits) {
-  const time_t when = Local(1995, 6, 7, 8, 9, 10);
+  const time_t when = LocalTime(1995, 6, 7, 8, 9, 10);
   const std::string big(200000, 'x');
   MakeArchive(A("KIT.ZIP"), {{"KELVUE/", "", 040755, when, false, true},
                              {"KELVUE/KELSHOW", "#!/bin/sh\n", 0104777, when},  // set-user-ID, writable for all
