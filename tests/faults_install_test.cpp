@@ -19,6 +19,7 @@
 #include "faults_disk.h"
 #include "harness.h"
 #include "install/install.h"
+#include "archive_entries.h"
 
 namespace fs = std::filesystem;
 namespace keys = pc::keys;
@@ -27,25 +28,6 @@ namespace {
 
 constexpr const char* kStamp = "183-B44";  // the order code of 4 April 1991
 constexpr const char* kDiskFullReport = "Runtime error 101 at ";
-
-std::map<std::string, std::string> ArchiveEntries(const std::string& path) {
-  std::map<std::string, std::string> entries;
-  int err = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &err);
-  if (!archive) return entries;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-    zip_stat_t st;
-    zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st);
-    std::string bytes(st.size, '\0');
-    if (zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0)) {
-      zip_fread(file, bytes.data(), bytes.size());
-      zip_fclose(file);
-    }
-    entries[st.name] = bytes;
-  }
-  zip_discard(archive);
-  return entries;
-}
 
 std::string Stamped(std::string form) {
   if (form.size() > kStampOffset) form.replace(kStampOffset, kOrderCodeLength, std::string(kStamp).substr(0, form.size() - kStampOffset));

@@ -16,6 +16,7 @@
 #include "install/install.h"
 #include "pc/keys.h"
 #include "local_time.h"
+#include "archive_entries.h"
 
 namespace fs = std::filesystem;
 namespace keys = pc::keys;
@@ -637,26 +638,6 @@ TEST_F(InstallTest, CopyOfAMissingSourceEndsTheInstall) {
 // --- The real kit ---------------------------------------------------------------------
 
 namespace {
-
-std::map<std::string, std::string> ArchiveEntries(const std::string& path) {
-  std::map<std::string, std::string> entries;
-  int err = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &err);
-  if (!archive) return entries;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-    zip_stat_t st;
-    zip_stat_index(archive, i, 0, &st);
-    std::string bytes(st.size, '\0');
-    zip_file_t* file = zip_fopen_index(archive, i, 0);
-    if (file) {
-      zip_fread(file, bytes.data(), bytes.size());
-      zip_fclose(file);
-    }
-    entries[st.name] = bytes;
-  }
-  zip_discard(archive);
-  return entries;
-}
 
 }  // namespace
 
