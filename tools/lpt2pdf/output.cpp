@@ -17,6 +17,7 @@ namespace lpt {
 namespace {
 
 constexpr int kBreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr size_t kWriteBlock = 1 << 16;
 constexpr const char* kTemporarySuffix = ".part-XXXXXX";
 constexpr const char* kItself = "is the capture itself; name another output";
 
@@ -82,6 +83,24 @@ bool OpenFile(Output& out, const std::string& target, mode_t mode, std::string* 
   return true;
 }
 
+// Writes what is pending, or records the error.
+bool Flush(Output& out) {
+  const unsigned char* data = out.pending.data();
+  size_t size = out.pending.size();
+  while (size > 0 && out.error == 0) {
+    const ssize_t n = write(out.fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      out.error = n < 0 ? errno : EIO;
+      break;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  out.pending.clear();
+  return out.error == 0;
+}
+
 }  // namespace
 
 bool OpenOutput(Output& out, const std::string& name, const struct stat& capture, std::string* why) {
@@ -124,20 +143,12 @@ bool OpenOutput(Output& out, const std::string& name, const struct stat& capture
 
 bool WriteOutput(Output& out, const unsigned char* data, size_t size) {
   if (out.error != 0) return false;
-  while (size > 0) {
-    const ssize_t n = write(out.fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      out.error = n < 0 ? errno : EIO;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  out.pending.insert(out.pending.end(), data, data + size);
+  return out.pending.size() < kWriteBlock || Flush(out);
 }
 
 bool FinishOutput(Output& out, std::string* why) {
+  Flush(out);
   if (out.temporary.empty()) {
     if (out.fd != STDOUT_FILENO && close(out.fd) != 0 && out.error == 0) out.error = errno;
     out.fd = -1;

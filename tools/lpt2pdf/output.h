@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace lpt {
 
@@ -17,6 +18,7 @@ struct Output {
   int fd = -1;
   mode_t mode = 0;        // the finished file's permissions
   int error = 0;          // errno of the first write that failed
+  std::vector<unsigned char> pending;  // cairo writes in small pieces
 };
 
 // Opens `name` ("-" for standard output) for the PDF of the capture whose
@@ -24,7 +26,7 @@ struct Output {
 // cannot be written, or is the capture itself.
 bool OpenOutput(Output& out, const std::string& name, const struct stat& capture, std::string* why);
 
-// Writes every byte, or records the error and answers false.
+// Takes every byte, or records the error and answers false.
 bool WriteOutput(Output& out, const unsigned char* data, size_t size);
 
 // Puts a finished file in its place; a stream needs nothing more. False
