@@ -20,13 +20,16 @@
 
 namespace {
 
+// The name it was started by: LPT2PDF in a build, lpt2pdf on the PATH.
+std::string gName = "LPT2PDF";
+
 constexpr const char* kUsage =
-    "usage: LPT2PDF [--a4] CAPTURE [OUT.PDF]\n"
+    "usage: %s [--a4] CAPTURE [OUT.PDF]\n"
     "Renders a printer capture (such as ~/LPT1.PRN) as the pages an IBM-compatible\n"
     "dot-matrix printer would print, on US Letter paper (or A4 with --a4).\n"
     "CAPTURE may be - for standard input, OUT.PDF - for standard output; OUT.PDF\n"
     "defaults to CAPTURE with .pdf (printout.pdf for -). A FIFO or a device named\n"
-    "as OUT.PDF is written as it stands. As an lpt1 script: LPT2PDF - - | lp\n";
+    "as OUT.PDF is written as it stands. As an lpt1 script: %s - - | lp\n";
 constexpr double kPoints = 72;  // per inch
 
 struct Pitched {
@@ -94,7 +97,7 @@ std::string DefaultOutput(const std::string& capture) {
 }
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "LPT2PDF: %s\n", message.c_str());
+  std::fprintf(stderr, "%s: %s\n", gName.c_str(), message.c_str());
   return 1;
 }
 
@@ -106,13 +109,17 @@ cairo_status_t WritePdf(void* closure, const unsigned char* data, unsigned int l
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 0 && argv[0][0] != '\0') {
+    const std::string started = argv[0];
+    gName = started.substr(started.rfind('/') + 1);
+  }
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "--help") {
-    std::fputs(kUsage, stdout);
+    std::printf(kUsage, gName.c_str(), gName.c_str());
     return 0;
   }
   if (!args.empty() && args[0] == "--version") {
-    std::puts("LPT2PDF 3.10");
+    std::printf("%s 3.10\n", gName.c_str());
     return 0;
   }
   lpt::Paper paper = lpt::kLetter;
@@ -121,7 +128,7 @@ int main(int argc, char** argv) {
     args.erase(args.begin());
   }
   if (args.empty() || args.size() > 2 || (args[0].size() > 1 && args[0][0] == '-')) {
-    std::fputs(kUsage, stderr);
+    std::fprintf(stderr, kUsage, gName.c_str(), gName.c_str());
     return 2;
   }
   const std::string capture = args[0];
@@ -155,7 +162,7 @@ int main(int argc, char** argv) {
     }
     r.Draw(page);
   };
-  printer.onWarning = [&](const std::string& w) { std::fprintf(stderr, "LPT2PDF: %s\n", w.c_str()); };
+  printer.onWarning = [&](const std::string& w) { std::fprintf(stderr, "%s: %s\n", gName.c_str(), w.c_str()); };
   std::vector<char> buffer(1 << 16);
   bool readFailed = false;
   while (out.error == 0) {
