@@ -22,6 +22,20 @@ if ((${#missing[@]})); then
   fi
 fi
 
+# Packages only some tests need (the CUPS printing test): installed when
+# root and left alone otherwise; without them those tests say why and skip.
+optional=(cups cups-client)
+optional_missing=()
+for p in "${optional[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || optional_missing+=("$p")
+done
+if ((${#optional_missing[@]})) && [[ $(id -u) -eq 0 ]]; then
+  echo "Installing ${optional_missing[*]} (optional) ..."
+  export DEBIAN_FRONTEND=noninteractive
+  { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${optional_missing[@]}" >/dev/null; } ||
+    echo "Could not install ${optional_missing[*]}; the tests that need them are skipped."
+fi
+
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$top/build" -j "$(nproc)"

@@ -3,7 +3,14 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cmath>
 #include <cstdio>
@@ -199,10 +206,119 @@ TEST_F(Lpt2PdfTool, A4AndTheFailuresThatLeaveNoPdf) {
   Capture("");
   EXPECT_NE(Run(std::string(LPT2PDF) + " " + dir_ + "/LPT1.PRN " + dir_ + "/e.pdf 2>/dev/null"), 0);
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/e.pdf"));
-  EXPECT_FALSE(std::filesystem::exists(dir_ + "/e.pdf.part"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
   std::string usage;
   EXPECT_EQ(Run(std::string(LPT2PDF) + " --help", &usage), 0);
   EXPECT_NE(usage.find("usage: LPT2PDF"), std::string::npos);
+}
+
+// Where the PDF goes: only a regular file (or a new name) is replaced, and
+// only whole; a FIFO or a device is written as it stands; standard output
+// is "-"; the capture itself is never the output.
+TEST_F(Lpt2PdfTool, TheOutputIsWrittenAsWhatItIsAndTheCaptureIsNeverReplaced) {
+  if (!Have("pdfinfo")) GTEST_SKIP() << "poppler-utils is not installed";
+  const std::string ref = dir_ + "/ref.prn";
+  std::ofstream(ref, std::ios::binary) << "page one\fpage two\f";
+  const std::string itself = ": is the capture itself; name another output";
+  struct Case {
+    const char* what;
+    std::string setup;  // shell, in a folder that holds cap.prn
+    std::string args;   // LPT2PDF's arguments and redirections
+    int status;
+    std::string error;  // standard error, a whole line or nothing
+    std::string files;  // what the folder holds afterwards
+    std::string check;  // shell that must succeed afterwards
+    bool read = false;  // out.fifo has a reader: the test
+    std::string limit = {};  // run in the tool's own shell just before it
+  } cases[] = {
+      {"a new name", "", "cap.prn new.pdf", 0, "", "cap.prn new.pdf", "pages new.pdf 2"},
+      {"the default name replaces an old PDF, keeps its mode and a file named like the temporary one",
+       "echo old >cap.pdf; chmod 640 cap.pdf; echo mine >cap.pdf.part", "cap.prn", 0, "",
+       "cap.pdf cap.pdf.part cap.prn", "pages cap.pdf 2 && [ $(stat -c %a cap.pdf) = 640 ] && [ $(cat cap.pdf.part) = mine ]"},
+      {"a link to a file stays a link", "echo old >real.pdf; ln -s real.pdf link.pdf", "cap.prn link.pdf", 0, "",
+       "cap.prn link.pdf real.pdf", "[ -L link.pdf ] && pages real.pdf 2"},
+      {"- is standard output", "", "cap.prn - >std.pdf", 0, "", "cap.prn std.pdf", "pages std.pdf 2"},
+      {"- in and - out", "", "- - <cap.prn >std.pdf", 0, "", "cap.prn std.pdf", "pages std.pdf 2"},
+      {"a FIFO with a reader gets the PDF", "mkfifo out.fifo", "cap.prn out.fifo", 0, "", "cap.prn got.pdf out.fifo",
+       "[ -p out.fifo ] && pages got.pdf 2", true},
+      {"a FIFO nobody reads is refused at once", "mkfifo out.fifo", "cap.prn out.fifo", 1,
+       "LPT2PDF: out.fifo: no program is reading this FIFO", "cap.prn out.fifo", "[ -p out.fifo ]"},
+      {"a character device is written as it stands", "mknod -m 666 mynull c 1 3 2>/dev/null || ln -s /dev/null mynull",
+       "cap.prn mynull", 0, "", "cap.prn mynull", "[ -c mynull ]"},
+      {"a device that is full", "mknod -m 666 full c 1 7 2>/dev/null || ln -s /dev/full full", "cap.prn full", 1,
+       "LPT2PDF: full: No space left on device", "cap.prn full", "[ -c full ]"},
+      {"a file over the file-size limit keeps its old version", "echo old >out.pdf", "cap.prn out.pdf", 1,
+       "LPT2PDF: out.pdf: File too large", "cap.prn out.pdf", "[ $(cat out.pdf) = old ]", false, "ulimit -f 8"},
+      {"the capture as its own output", "", "cap.prn cap.prn", 1, "LPT2PDF: cap.prn" + itself, "cap.prn", "same cap.prn"},
+      {"a capture named .pdf and the default output", "mv cap.prn cap.pdf", "cap.pdf", 1, "LPT2PDF: cap.pdf" + itself,
+       "cap.pdf", "same cap.pdf"},
+      {"a hard link to the capture", "ln cap.prn twin.pdf", "cap.prn twin.pdf", 1, "LPT2PDF: twin.pdf" + itself,
+       "cap.prn twin.pdf", "same cap.prn"},
+      {"standard output appended to the capture", "", "cap.prn - >>cap.prn", 1,
+       "LPT2PDF: standard output" + itself, "cap.prn", "same cap.prn"},
+  };
+  const std::string helpers = "pages() { pdfinfo \"$1\" 2>/dev/null | grep -q \"^Pages: *$2\\$\"; }; "
+                              "same() { cmp -s \"$1\" " + ref + "; }; ";
+  int number = 0;
+  for (const Case& c : cases) {
+    const std::string d = dir_ + "/case" + std::to_string(++number);
+    std::filesystem::create_directory(d);
+    std::filesystem::copy_file(ref, d + "/cap.prn");
+    ASSERT_EQ(Run("cd " + d + " && " + (c.setup.empty() ? ":" : c.setup)), 0) << c.what;
+    int reader = -1;
+    if (c.read) reader = open((d + "/out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const std::string status = d + ".status", error = d + ".err";
+    Run("cd " + d + " && { " + (c.limit.empty() ? ":" : c.limit) + "; " + LPT2PDF + " " + c.args + " 2>" + error + "; echo $? >" + status + "; }");
+    if (reader >= 0) {
+      std::ofstream got(d + "/got.pdf", std::ios::binary);
+      char buffer[4096];
+      ssize_t n;
+      while ((n = read(reader, buffer, sizeof buffer)) > 0) got.write(buffer, n);
+      close(reader);
+    }
+    std::ifstream statusIn(status), errorIn(error);
+    int code = -1;
+    statusIn >> code;
+    std::string line, lines;
+    while (std::getline(errorIn, line)) lines += (lines.empty() ? "" : "\n") + line;
+    EXPECT_EQ(code, c.status) << c.what << ": " << lines;
+    EXPECT_EQ(lines, c.error) << c.what;
+    std::string listing;
+    Run("cd " + d + " && LC_ALL=C ls -A | tr '\\n' ' '", &listing);
+    EXPECT_EQ(listing, c.files + " ") << c.what;
+    EXPECT_EQ(Run("cd " + d + " && " + helpers + c.check), 0) << c.what << ": " << c.check;
+  }
+}
+
+// A break while the PDF is being made leaves neither it nor its temporary file.
+TEST_F(Lpt2PdfTool, ABreakWhileThePdfIsMadeLeavesNothingBehind) {
+  const std::string fifo = dir_ + "/in.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl(LPT2PDF, LPT2PDF, fifo.c_str(), (dir_ + "/out.pdf").c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  const int feed = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // meets the tool's open
+  ASSERT_GE(feed, 0);
+  ASSERT_EQ(write(feed, "page one\f", 9), 9);
+  bool begun = false;
+  for (int i = 0; i < 500 && !begun; ++i) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      begun = begun || entry.path().filename().string().rfind("out.pdf", 0) == 0;
+    if (!begun) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(begun) << "the tool made no file to write the PDF in";
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(feed);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"in.fifo"});
 }
 
 }  // namespace

@@ -14,16 +14,22 @@
 #include <string>
 #include <vector>
 
+#include "tools/lpt2pdf/output.h"
 #include "tools/lpt2pdf/paint.h"
 #include "tools/lpt2pdf/printer_stream.h"
 
 namespace {
 
+// The name it was started by: LPT2PDF in a build, lpt2pdf on the PATH.
+std::string gName = "LPT2PDF";
+
 constexpr const char* kUsage =
-    "usage: LPT2PDF [--a4] CAPTURE [OUT.PDF]\n"
+    "usage: %s [--a4] CAPTURE [OUT.PDF]\n"
     "Renders a printer capture (such as ~/LPT1.PRN) as the pages an IBM-compatible\n"
     "dot-matrix printer would print, on US Letter paper (or A4 with --a4).\n"
-    "CAPTURE may be - for standard input; OUT.PDF defaults to CAPTURE with .pdf.\n";
+    "CAPTURE may be - for standard input, OUT.PDF - for standard output; OUT.PDF\n"
+    "defaults to CAPTURE with .pdf (printout.pdf for -). A FIFO or a device named\n"
+    "as OUT.PDF is written as it stands. As an lpt1 script: %s - - | lp\n";
 constexpr double kPoints = 72;  // per inch
 
 struct Pitched {
@@ -91,20 +97,29 @@ std::string DefaultOutput(const std::string& capture) {
 }
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "LPT2PDF: %s\n", message.c_str());
+  std::fprintf(stderr, "%s: %s\n", gName.c_str(), message.c_str());
   return 1;
+}
+
+cairo_status_t WritePdf(void* closure, const unsigned char* data, unsigned int length) {
+  return lpt::WriteOutput(*static_cast<lpt::Output*>(closure), data, length) ? CAIRO_STATUS_SUCCESS
+                                                                             : CAIRO_STATUS_WRITE_ERROR;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 0 && argv[0][0] != '\0') {
+    const std::string started = argv[0];
+    gName = started.substr(started.rfind('/') + 1);
+  }
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "--help") {
-    std::fputs(kUsage, stdout);
+    std::printf(kUsage, gName.c_str(), gName.c_str());
     return 0;
   }
   if (!args.empty() && args[0] == "--version") {
-    std::puts("LPT2PDF 3.10");
+    std::printf("%s 3.10\n", gName.c_str());
     return 0;
   }
   lpt::Paper paper = lpt::kLetter;
@@ -113,35 +128,44 @@ int main(int argc, char** argv) {
     args.erase(args.begin());
   }
   if (args.empty() || args.size() > 2 || (args[0].size() > 1 && args[0][0] == '-')) {
-    std::fputs(kUsage, stderr);
+    std::fprintf(stderr, kUsage, gName.c_str(), gName.c_str());
     return 2;
   }
   const std::string capture = args[0];
-  const std::string output = args.size() == 2 ? args[1] : DefaultOutput(capture);
+  const std::string outputName = args.size() == 2 ? args[1] : DefaultOutput(capture);
 
   const int fd = capture == "-" ? STDIN_FILENO : open(capture.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Fail(capture + ": " + std::strerror(errno));
   struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return Fail(capture + ": is a directory");
+  if (fstat(fd, &st) != 0) return Fail(capture + ": " + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return Fail(capture + ": is a directory");
 
   std::string error;
+  lpt::Output out;
+  if (!lpt::OpenOutput(out, outputName, st, &error)) return Fail(error);
   Renderer r;
   r.face = paint::MonoFont(&error);
-  if (!r.face) return Fail(error);
+  if (!r.face) {
+    lpt::AbandonOutput(out);
+    return Fail(error);
+  }
   r.advancePerEm = paint::AdvancePerEm(r.face);
-  // Written under a temporary name, so a failed run leaves no half PDF.
-  const std::string temporary = output + ".part";
-  r.surface = cairo_pdf_surface_create(temporary.c_str(), paper.width * kPoints, paper.height * kPoints);
-  if (cairo_surface_status(r.surface) != CAIRO_STATUS_SUCCESS) return Fail(output + ": cannot write it");
-  r.cr = cairo_create(r.surface);
 
   lpt::Printer printer;
   printer.paper = paper;
-  printer.onPage = [&](lpt::Page&& page) { r.Draw(page); };
-  printer.onWarning = [&](const std::string& w) { std::fprintf(stderr, "LPT2PDF: %s\n", w.c_str()); };
+  // The PDF is begun with its first page: a capture that prints nothing
+  // writes nothing, not even to a pipe.
+  printer.onPage = [&](lpt::Page&& page) {
+    if (!r.surface) {
+      r.surface = cairo_pdf_surface_create_for_stream(WritePdf, &out, paper.width * kPoints, paper.height * kPoints);
+      r.cr = cairo_create(r.surface);
+    }
+    r.Draw(page);
+  };
+  printer.onWarning = [&](const std::string& w) { std::fprintf(stderr, "%s: %s\n", gName.c_str(), w.c_str()); };
   std::vector<char> buffer(1 << 16);
   bool readFailed = false;
-  for (;;) {
+  while (out.error == 0) {
     const ssize_t n = read(fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -153,24 +177,26 @@ int main(int argc, char** argv) {
     lpt::Feed(printer, std::string_view(buffer.data(), static_cast<size_t>(n)));
   }
   if (fd != STDIN_FILENO) close(fd);
-  lpt::Finish(printer);
-  cairo_destroy(r.cr);
+  if (!readFailed && out.error == 0) lpt::Finish(printer);
+  bool written = true;
+  if (r.surface) {
+    cairo_destroy(r.cr);
+    cairo_surface_finish(r.surface);
+    written = cairo_surface_status(r.surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(r.surface);
+  }
   for (auto& [pitch, font] : r.fonts) cairo_scaled_font_destroy(font.font);
-  cairo_surface_finish(r.surface);
-  const bool written = cairo_surface_status(r.surface) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(r.surface);
   paint::ReleaseFonts();
-  if (readFailed || !written || r.pages == 0) {
-    unlink(temporary.c_str());
+  if (readFailed || out.error != 0 || !written || r.pages == 0) {
+    const int writeError = out.error;
+    lpt::AbandonOutput(out);
     if (readFailed) return Fail(error);
-    if (!written) return Fail(output + ": cannot write it");
+    if (writeError != 0) return Fail(out.shown + ": " + std::strerror(writeError));
+    if (!written) return Fail(out.shown + ": cannot write it");
     return Fail(capture + ": holds no printed page");
   }
-  if (rename(temporary.c_str(), output.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    unlink(temporary.c_str());
-    return Fail(output + ": " + why);
-  }
-  std::printf("%s: %d page%s\n", output.c_str(), r.pages, r.pages == 1 ? "" : "s");
+  if (!lpt::FinishOutput(out, &error)) return Fail(error);
+  // On standard output the PDF is all there is to say.
+  if (!out.target.empty()) std::printf("%s: %d page%s\n", out.shown.c_str(), r.pages, r.pages == 1 ? "" : "s");
   return 0;
 }

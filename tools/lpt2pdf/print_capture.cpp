@@ -3,6 +3,8 @@
 //
 //   print_capture KELVUE_DIR OUT.PRN            contents, index and every section
 //   print_capture KELVUE_DIR OUT.PRN 1 3 ...    those sections only
+//   print_capture KELVUE_DIR --printer ENTRY 1  to the lpt1 entry ENTRY as it
+//                                               is (a printer program, a FIFO)
 //
 // The pauses after the printer resets pass on the headless PC's clock.
 #include <cstdio>
@@ -44,11 +46,13 @@ void PrintChosen() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: print_capture KELVUE_DIR OUT.PRN [SECTION...]\n");
+  const bool entry = argc > 2 && std::string(argv[2]) == "--printer";
+  const int first = entry ? 4 : 3;
+  if (argc < first) {
+    std::fprintf(stderr, "usage: print_capture KELVUE_DIR {OUT.PRN | --printer ENTRY} [SECTION...]\n");
     return 2;
   }
-  for (int i = 3; i < argc; ++i) {
+  for (int i = first; i < argc; ++i) {
     const int k = std::atoi(argv[i]);
     if (k < 1 || k > 14) {
       std::fprintf(stderr, "print_capture: no section %s (1 to 14)\n", argv[i]);
@@ -61,11 +65,12 @@ int main(int argc, char** argv) {
   if (!mkdtemp(pattern)) return 1;
   const std::string home = pattern;
   setenv("HOME", home.c_str(), 1);
-  // The printer is the capture file named on the command line.
+  // The printer is the capture file named on the command line, made anew,
+  // or the entry named after --printer, left as it is.
   fs::create_directories(home + "/.dosdevices");
-  const fs::path out = fs::absolute(argv[2]);
+  const fs::path out = fs::absolute(argv[first - 1]);
   std::error_code ec;
-  fs::remove(out, ec);
+  if (!entry) fs::remove(out, ec);
   fs::create_symlink(out, home + "/.dosdevices/lpt1", ec);
   pc::headless::Setup setup;
   setup.hostCwd = fs::absolute(argv[1]).string();

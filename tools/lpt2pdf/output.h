@@ -1,0 +1,39 @@
+// Where LPT2PDF's PDF goes: standard output, a FIFO or a character device
+// written as it stands, or a regular file made whole under a free temporary
+// name beside it and then put in its place.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace lpt {
+
+struct Output {
+  std::string shown;      // the output as messages name it
+  std::string target;     // a file's final path; empty for a stream
+  std::string temporary;  // the file being written; empty for a stream
+  int fd = -1;
+  mode_t mode = 0;        // the finished file's permissions
+  int error = 0;          // errno of the first write that failed
+  std::vector<unsigned char> pending;  // cairo writes in small pieces
+};
+
+// Opens `name` ("-" for standard output) for the PDF of the capture whose
+// status is `capture`. False with `why` (a whole message line) when it
+// cannot be written, or is the capture itself.
+bool OpenOutput(Output& out, const std::string& name, const struct stat& capture, std::string* why);
+
+// Takes every byte, or records the error and answers false.
+bool WriteOutput(Output& out, const unsigned char* data, size_t size);
+
+// Puts a finished file in its place; a stream needs nothing more. False
+// with `why` when that fails (the temporary file is gone then).
+bool FinishOutput(Output& out, std::string* why);
+
+// A failed run: the temporary file is removed, the output left as it was.
+void AbandonOutput(Output& out);
+
+}  // namespace lpt
