@@ -332,7 +332,8 @@ void LoadDriveMap() {
     if (const passwd* pw = getpwuid(getuid())) homeDir = pw->pw_dir;
   for (auto& d : m.drives) d = DriveState{};
   m.drives['C' - 'A'].root = homeDir;
-  m.drives['Z' - 'A'].root = "/";
+  // A string, not "/": g++ 12 raises a false -Wrestrict on assigning the literal here.
+  m.drives['Z' - 'A'].root = std::string(1, '/');
   m.printerPath = homeDir + "/LPT1.PRN";
   const std::string devices = homeDir + "/.dosdevices";
   DIR* dir = opendir(devices.c_str());
