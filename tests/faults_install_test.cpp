@@ -101,8 +101,10 @@ class InstallDiskFaultTest : public HomeTest {
   }
 
   // Runs install, answering as a user would: drive C, a key for every
-  // message, N to the diskette question (after `atQuestion`).
-  int RunInstallAnswering(pc::headless::Setup setup, std::function<void()> atQuestion = nullptr) {
+  // message (after `atFailure` while a failed unpack is reported), N to the
+  // diskette question (after `atQuestion`).
+  int RunInstallAnswering(pc::headless::Setup setup, std::function<void()> atQuestion = nullptr,
+                          std::function<void()> atFailure = nullptr) {
     setup.hostCwd = floppy_;
     setup.clock = {1991, 4, 4, 10, 30, 0, 0};
     seen_.clear();
@@ -117,6 +119,7 @@ class InstallDiskFaultTest : public HomeTest {
         if (atQuestion) atQuestion();
         pc::headless::QueueKeys({keys::CharKey('N')});
       } else {
+        if (atFailure && Screen().find("Something went wrong") != std::string::npos) atFailure();
         pc::headless::QueueKeys({keys::kSpace});
       }
     });
@@ -163,7 +166,7 @@ class InstallDiskFaultTest : public HomeTest {
 
 TEST_F(InstallDiskFaultTest, DiskFullWhileTheToolIsCopied) {
   // Room for one copy of the tool, not for two.
-  const size_t pages = (toolSize_ + 4095) / 4096;
+  const size_t pages = SmallDisk::Pages(toolSize_);
   struct Case {
     bool mounted;
   };
@@ -172,7 +175,7 @@ TEST_F(InstallDiskFaultTest, DiskFullWhileTheToolIsCopied) {
   for (const Case& c : cases) {
     pc::headless::Setup setup;
     setup.freeSpace['C'] = 40'000'000;
-    if (c.mounted) ASSERT_TRUE(disk_.Mount(Root("disk"), (pages + 16) * 4096));
+    if (c.mounted) ASSERT_TRUE(disk_.Mount(Root("disk"), (pages + 16) * SmallDisk::kPage));
     else setup.diskRoom = static_cast<int64_t>(toolSize_ + 20000);
     PutEarlierInstallation();
     EXPECT_EQ(RunInstallAnswering(setup), pc::kDiskWriteError) << c.mounted;
@@ -219,17 +222,31 @@ TEST_F(InstallDiskFaultTest, DiskFullWhileTheOrderFormIsStamped) {
 
 TEST_F(InstallDiskFaultTest, DiskFullWhileTheToolUnpacks) {
   if (!SmallDisk::CanMount()) GTEST_SKIP() << "the unzip tool is a program of its own: it needs a real small disk";
-  // Room for the two copies of the tool and part of the first archive.
-  const size_t pages = (toolSize_ + 4095) / 4096;
-  ASSERT_TRUE(disk_.Mount(Root("disk"), (2 * pages + 256) * 4096));
+  // Room for the earlier installation, the two copies of the tool and half
+  // of the slide-show program, the first file of the first archive: the disk
+  // fills while the tool unpacks it.
+  const size_t program = ArchiveEntries(std::string(KIT_DIR) + "/" + ArchiveNames[0])["KELSHOW"].size();
+  ASSERT_GT(program, 0u);
+  size_t pages = 2 * SmallDisk::Pages(toolSize_) + SmallDisk::Pages(program) / 2;
+  for (const auto* files : {&kUsersFiles, &kEarlierRelease})
+    for (const auto& [name, bytes] : *files) pages += SmallDisk::Pages(bytes.size());
+  ASSERT_TRUE(disk_.Mount(Root("disk"), pages * SmallDisk::kPage));
   pc::headless::Setup setup;
   PutEarlierInstallation();
-  const int code = RunInstallAnswering(setup);
+  // At the message the user makes room, and the install goes on.
+  bool roomMade = false;
+  const int code = RunInstallAnswering(setup, nullptr, [&] {
+    if (!roomMade) roomMade = disk_.Resize(32u << 20);
+  });
+  EXPECT_TRUE(roomMade);
   // The failed archive is reported and listed as missing; the tool removed
-  // its half-written file, so the install finds room to finish.
+  // its half-written file, and the rest of the kit is unpacked.
   EXPECT_NE(seen_.find("Something went wrong when unpacking KELMR31A.ZIP Press Any Key"), std::string::npos) << seen_;
   EXPECT_NE(seen_.find("the missing files are:\nKELMR31A.ZIP\n"), std::string::npos) << seen_;
   EXPECT_EQ(code, 0) << Screen();
+  EXPECT_EQ(seen_.find("Something went wrong when unpacking KELMR31B.ZIP"), std::string::npos) << seen_;
+  EXPECT_FALSE(fs::exists(Disk("KELVUE/KELSHOW")));
+  EXPECT_TRUE(fs::exists(Disk("KELWORK/READ.ME")));
   ExpectNothingDamaged(Stage::kUnpacking);
 }
 
