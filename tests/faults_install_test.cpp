@@ -164,6 +164,24 @@ class InstallDiskFaultTest : public HomeTest {
   std::string seen_;  // every screen the user saw
 };
 
+TEST_F(InstallDiskFaultTest, CleaningUpLeavesTheKitAndEveryFileALinkLeadsToAsTheyWere) {
+  // The floppy is links to the kit's files; one more leads to a file of
+  // nobody's test, kept without the owner's execute bit.
+  char pattern[] = "/tmp/kelvue-outside-XXXXXX";
+  const std::string outside = mkdtemp(pattern);
+  WriteFile(outside + "/PLAIN.TXT", "plain data");
+  chmod((outside + "/PLAIN.TXT").c_str(), 0640);
+  fs::create_symlink(outside + "/PLAIN.TXT", floppy_ + "/PLAIN.TXT");
+  auto mode = [](const std::string& path) { return static_cast<unsigned>(fs::status(path).permissions()); };
+  std::map<std::string, unsigned> kit;
+  for (const auto& entry : fs::directory_iterator(KIT_DIR)) kit[entry.path()] = mode(entry.path());
+  TearDown();
+  EXPECT_EQ(mode(outside + "/PLAIN.TXT"), 0640u) << std::oct << mode(outside + "/PLAIN.TXT");
+  for (const auto& [path, bits] : kit) EXPECT_EQ(mode(path), bits) << path << std::oct << ": " << mode(path);
+  fs::remove_all(outside);
+  SetUp();  // for the framework's own TearDown
+}
+
 TEST_F(InstallDiskFaultTest, DiskFullWhileTheToolIsCopied) {
   // Room for one copy of the tool, not for two.
   const size_t pages = SmallDisk::Pages(toolSize_);
