@@ -100,21 +100,29 @@ class InstallDiskFaultTest : public HomeTest {
     for (const auto& [name, bytes] : kEarlierRelease) WriteFile(Disk(name), bytes);
   }
 
-  // Runs install, answering as a user would: drive C, a key for every
-  // message (after `atFailure` while a failed unpack is reported), N to the
-  // diskette question (after `atQuestion`).
+  // Runs install, answering as a user would: drive C, the path of the tool
+  // where it is asked for (toolPath_), a key for every message (after
+  // `atFailure` while a failed unpack is reported), N to the diskette
+  // question (after `atQuestion`).
   int RunInstallAnswering(pc::headless::Setup setup, std::function<void()> atQuestion = nullptr,
                           std::function<void()> atFailure = nullptr) {
     setup.hostCwd = floppy_;
     setup.clock = {1991, 4, 4, 10, 30, 0, 0};
     seen_.clear();
     int answers = 0;
+    bool pathTyped = false;
     pc::headless::OnWait([&] {
       const std::string row = pc::headless::RowText(pc::headless::CursorRow());
       seen_ += Screen();
       if (++answers > 40) return;  // then the keyboard ends
       if (row.find("Which Hard Disk to Use") != std::string::npos) {
         pc::headless::QueueKeys({keys::CharKey('c')});
+      } else if (!pathTyped && Screen().find("press Enter to Abort.") != std::string::npos) {
+        std::vector<uint16_t> typed;
+        for (const char c : toolPath_) typed.push_back(keys::CharKey(static_cast<unsigned char>(c)));
+        typed.push_back(keys::kEnter);
+        pc::headless::QueueEachKey(typed);
+        pathTyped = true;
       } else if (row.find("Reply Y or N") != std::string::npos) {
         if (atQuestion) atQuestion();
         pc::headless::QueueKeys({keys::CharKey('N')});
@@ -161,6 +169,7 @@ class InstallDiskFaultTest : public HomeTest {
   SmallDisk disk_;
   std::string floppy_;
   size_t toolSize_ = 0;
+  std::string toolPath_;  // typed when install finds no tool beside the archives
   std::string seen_;  // every screen the user saw
 };
 
@@ -269,16 +278,28 @@ TEST_F(InstallDiskFaultTest, DiskFullWhileTheToolUnpacks) {
 }
 
 TEST_F(InstallDiskFaultTest, FileSizeLimitWhileTheToolUnpacks) {
-  // Over the limit: the slide-show program, not the copies of the tool.
-  const size_t program = ArchiveEntries(std::string(KIT_DIR) + "/" + ArchiveNames[0])["KELSHOW"].size();
-  ASSERT_GT(program, toolSize_ + 8192);
+  // The user's own copy of the tool, on drive D: install copies nothing
+  // before the tool runs. Over the limit: the slide-show program, not any
+  // other file of the kit (the tool may be the larger program).
+  fs::remove(floppy_ + "/PKUNZIP.EXE");
+  fs::create_directories(Root("tools"));
+  fs::create_symlink(std::string(KIT_DIR) + "/PKUNZIP.EXE", Root("tools/PKUNZIP.EXE"));
+  fs::create_symlink(Root("tools"), Home(".dosdevices/d:"));
+  toolPath_ = "D:\\PKUNZIP.EXE";
+  size_t program = 0, largestOther = 0;
+  for (const char* archive : ArchiveNames)
+    for (const auto& [name, bytes] : ArchiveEntries(std::string(KIT_DIR) + "/" + archive)) {
+      size_t& largest = name == "KELSHOW" ? program : largestOther;
+      largest = std::max(largest, bytes.size());
+    }
+  ASSERT_GT(program, largestOther + 8192);
   PutEarlierInstallation();
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = (toolSize_ + program) / 2;
+    limit.rlim_cur = (largestOther + program) / 2;
     setrlimit(RLIMIT_FSIZE, &limit);
     pc::headless::Setup setup;
     setup.freeSpace['C'] = 40'000'000;
