@@ -643,13 +643,15 @@ namespace {
 // user's first payroll files.
 constexpr int64_t kInstalledAtMost = kSpaceThreshold * 4 / 5;
 
+constexpr int64_t kStatBlock = 512;  // the unit of st_blocks
+
 // The room the files below `dir` take on the disk.
 int64_t RoomTaken(const std::string& dir) {
   int64_t room = 0;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
     struct stat st {};
     if (lstat(entry.path().c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-      room += std::max<int64_t>(st.st_size, static_cast<int64_t>(st.st_blocks) * 512);
+      room += std::max<int64_t>(st.st_size, static_cast<int64_t>(st.st_blocks) * kStatBlock);
   }
   return room;
 }

@@ -21,6 +21,7 @@
 #include "console/screen.h"
 #include "harness.h"
 #include "install/install.h"
+#include "local_time.h"
 #include "pc/machine.h"
 #include "show/docbrowser.h"
 #include "show/startup.h"
@@ -203,16 +204,17 @@ bool operator==(const FileState& a, const FileState& b) {
 }  // namespace
 
 TEST_F(HostileTest, NothingIsChangedThroughALinkToAFileOutsideTheDrive) {
-  // KELWORK\README30.TXT on drive C leads to a read-only file of the user's
-  // outside the drive, dated 1990, with a DOS attribute of its own.
+  // KELWORK\README30.TXT on drive C leads to a file of the user's outside
+  // the drive (read-only, or not), dated 1990, with a DOS attribute of its own.
   const std::string target = Root("outside/README30.TXT"), link = Home("KELWORK/README30.TXT");
-  auto makeTarget = [&] {
+  auto makeTarget = [&](mode_t mode) {
     std::filesystem::remove(target);
     WriteFile(target, "the user's own notes\r\n");
     setxattr(target.c_str(), "user.DOSATTRIB", "0x21", 4, 0);  // where the file system keeps them
-    const struct timespec old[2] = {{637'000'000, 0}, {637'000'000, 0}};
+    const time_t when = LocalTime(1990, 3, 14, 9, 5);
+    const struct timespec old[2] = {{when, 0}, {when, 0}};
     utimensat(AT_FDCWD, target.c_str(), old, 0);
-    chmod(target.c_str(), 0444);
+    chmod(target.c_str(), mode);
   };
   constexpr const char* kName = "README30.TXT";
   auto openWith = [](int fileMode, int (*open)(pc::File&)) {
@@ -258,18 +260,21 @@ TEST_F(HostileTest, NothingIsChangedThroughALinkToAFileOutsideTheDrive) {
        },
        pc::kOk, true},
   };
-  for (const Case& c : cases) {
-    makeTarget();
-    const FileState before = StateOf(target);
-    ASSERT_EQ(before.mode & 07777, 0444u);
-    std::filesystem::remove(link);
-    std::filesystem::create_directories(Home("KELWORK"));
-    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-    int code = -1;
-    EXPECT_EQ(Run([&] { code = c.operation(); }, In("KELWORK")), 0) << c.what;
-    EXPECT_EQ(code, c.code) << c.what;
-    EXPECT_TRUE(StateOf(target) == before) << c.what << ": the file outside the drive was changed";
-    EXPECT_EQ(std::filesystem::is_symlink(link), !c.linkRemoved) << c.what;
+  for (const mode_t mode : {0444, 0644}) {
+    for (const Case& c : cases) {
+      makeTarget(mode);
+      const FileState before = StateOf(target);
+      ASSERT_EQ(before.mode & 07777, mode);
+      std::filesystem::remove(link);
+      std::filesystem::create_directories(Home("KELWORK"));
+      ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+      int code = -1;
+      EXPECT_EQ(Run([&] { code = c.operation(); }, In("KELWORK")), 0) << c.what;
+      EXPECT_EQ(code, c.code) << c.what << std::oct << ", target " << mode;
+      EXPECT_TRUE(StateOf(target) == before) << c.what << std::oct << ": the file outside the drive (" << mode
+                                             << ") was changed";
+      EXPECT_EQ(std::filesystem::is_symlink(link), !c.linkRemoved) << c.what;
+    }
   }
 
   // A link that leads nowhere yet: creating the file is refused, not done
