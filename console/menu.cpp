@@ -66,7 +66,8 @@ int16_t SelectMenu(MenuItemList items, int count, int initial) {
   DrawBox(static_cast<int16_t>(box.x1), static_cast<int16_t>(box.y1), static_cast<int16_t>(box.x2),
           static_cast<int16_t>(box.y2), "Press   To Select");
   for (int i = 1; i <= n; ++i) {
-    PutAt(6, 2 * i, "F" + std::to_string(i));
+    // std::string("F").append(...): g++ 12 raises a false -Wrestrict on "F" + std::to_string(i).
+    PutAt(6, 2 * i, std::string("F").append(std::to_string(i)));
     PutAt(14, 2 * i, items[i - 1]);
   }
   PutAt(6, 2 * (n + 1), "Esc");

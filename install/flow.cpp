@@ -88,7 +88,7 @@ constexpr const char* kPage4[] = {
     "2.5 megabytes free.",
     "",
     "Once you have viewed and printed the slide show you may delete \\KELVUE",
-    "and its files; this frees about 1 megabyte.",
+    "and its files; this frees about 1.2 megabytes.",
     "",
     "If you are changing drives after installing an earlier version, copy",
     "\\KELWORK\\*.CNF from the old drive to \\KELWORK on the new drive so that",

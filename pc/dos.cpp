@@ -36,6 +36,7 @@ int FromErrno(int err, int fallback) {
     case EISDIR:
     case EEXIST:
     case ENOTEMPTY:
+    case ELOOP:
     case EBUSY: return kAccessDenied;
     case EMFILE:
     case ENFILE: return kTooManyOpenFiles;
@@ -81,6 +82,11 @@ bool FindEntry(const std::string& dir, const std::string& name, std::string* fou
 bool IsDirectory(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsLink(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool DriveExists(int drive) {
@@ -196,6 +202,7 @@ void CloseQuietly(File& f) {
   f.bufferPos = f.bufferEnd = 0;
   f.atEnd = false;
   f.error = kOk;
+  f.throughLink = false;
 }
 
 int FlushText(File& f) {
@@ -217,8 +224,16 @@ int FlushText(File& f) {
 // Opens `host` without blocking and keeps it only if it is a regular file:
 // a FIFO, device or socket where a file is expected is refused (5), as a
 // directory is, also when it was put there after the name was looked up.
-int OpenRegular(const std::string& host, int flags, mode_t mode, int fallback) {
-  const int fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+// A symbolic link is opened through only where `throughLink` is given (for
+// reading), and then it is set; otherwise it is refused (5), so nothing is
+// ever written, emptied or created where a link leads.
+int OpenRegular(const std::string& host, int flags, mode_t mode, int fallback, bool* throughLink) {
+  const int how = flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = open(host.c_str(), how | O_NOFOLLOW, mode);
+  if (fd < 0 && errno == ELOOP && throughLink) {
+    *throughLink = true;
+    fd = open(host.c_str(), how, mode);
+  }
   if (fd < 0) return errno == ENXIO ? -kAccessDenied : -FromErrno(errno, fallback);
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -237,8 +252,9 @@ int OpenExisting(File& f, int flags) {
   struct stat st;
   if (stat(r.host.c_str(), &st) != 0) return FromErrno(errno, kFileNotFound);
   if (!S_ISREG(st.st_mode)) return kAccessDenied;
-  if ((flags & O_ACCMODE) != O_RDONLY && ReadOnlyMode(st.st_mode)) return kAccessDenied;
-  const int fd = OpenRegular(r.host, flags, 0, kFileNotFound);
+  const bool reading = (flags & O_ACCMODE) == O_RDONLY;
+  if (!reading && ReadOnlyMode(st.st_mode)) return kAccessDenied;
+  const int fd = OpenRegular(r.host, flags, 0, kFileNotFound, reading ? &f.throughLink : nullptr);
   if (fd < 0) return -fd;
   f.fd = fd;
   f.canRead = (flags & O_ACCMODE) != O_WRONLY;
@@ -267,7 +283,7 @@ int CreateFile(File& f, int flags) {
     return kAccessDenied;
   }
   // Emptied only once it is known to be a regular file.
-  const int fd = OpenRegular(r.host, flags | O_CREAT, NewFileMode(r.host), kPathNotFound);
+  const int fd = OpenRegular(r.host, flags | O_CREAT, NewFileMode(r.host), kPathNotFound, nullptr);
   if (fd < 0) return -fd;
   if (ftruncate(fd, 0) != 0) {
     const int err = FromErrno(errno, kAccessDenied);
@@ -332,7 +348,8 @@ void LoadDriveMap() {
     if (const passwd* pw = getpwuid(getuid())) homeDir = pw->pw_dir;
   for (auto& d : m.drives) d = DriveState{};
   m.drives['C' - 'A'].root = homeDir;
-  m.drives['Z' - 'A'].root = "/";
+  // A string, not "/": g++ 12 raises a false -Wrestrict on assigning the literal here.
+  m.drives['Z' - 'A'].root = std::string(1, '/');
   m.printerPath = homeDir + "/LPT1.PRN";
   const std::string devices = homeDir + "/.dosdevices";
   DIR* dir = opendir(devices.c_str());
@@ -629,6 +646,8 @@ int GetFileTime(File& f, DateTime* stamp) {
 
 int SetFileTime(File& f, const DateTime& stamp) {
   if (f.fd < 0) return kFileNotOpen;
+  // The time belongs to the file the link leads to, which is not ours to change.
+  if (f.throughLink) return kOk;
   if (f.text && f.canWrite)
     if (const int err = FlushText(f)) return err;
   const time_t secs = detail::LocalSeconds(stamp);
@@ -657,7 +676,10 @@ int SetAttributes(std::string_view name, int attributes) {
   if (const int err = ResolveFile(name, &r)) return err;
   if (!r.exists) return kFileNotFound;
   struct stat st;
-  if (stat(r.host.c_str(), &st) != 0) return FromErrno(errno, kFileNotFound);
+  if (lstat(r.host.c_str(), &st) != 0) return FromErrno(errno, kFileNotFound);
+  // A link has no attributes of its own, and the file it leads to is not ours
+  // to change: nothing is done (Erase then removes the link alone).
+  if (S_ISLNK(st.st_mode)) return kOk;
   mode_t mode = st.st_mode & 07777;
   if (attributes & kAttrReadOnly) {
     mode &= ~0222;
@@ -667,12 +689,13 @@ int SetAttributes(std::string_view name, int attributes) {
     umask(mask);
     mode |= 0200 | ((mode & 0444) >> 1 & ~mask);
   }
-  if (chmod(r.host.c_str(), mode) != 0) return FromErrno(errno, kAccessDenied);
+  // Neither call follows a link, should one be put here meanwhile.
+  if (fchmodat(AT_FDCWD, r.host.c_str(), mode, AT_SYMLINK_NOFOLLOW) != 0) return FromErrno(errno, kAccessDenied);
   char value[16];
   std::snprintf(value, sizeof value, "0x%x", attributes & (kAttrHidden | kAttrSystem | kAttrArchive));
   // Hidden and system need the extended attribute; where the file system
   // has none they are not kept.
-  setxattr(r.host.c_str(), kAttrName, value, std::strlen(value), 0);
+  lsetxattr(r.host.c_str(), kAttrName, value, std::strlen(value), 0);
   return kOk;
 }
 
@@ -681,7 +704,9 @@ int Erase(std::string_view name) {
   Resolved r;
   if (const int err = ResolveFile(name, &r)) return err;
   if (!r.exists) return kFileNotFound;
-  if (IsDirectory(r.host) || ReadOnlyPath(r.host) || ReadOnlyPath(ParentOf(r.host))) return kAccessDenied;
+  if (IsDirectory(r.host) || ReadOnlyPath(ParentOf(r.host))) return kAccessDenied;
+  // A link goes by itself, whatever the file it leads to is.
+  if (!IsLink(r.host) && ReadOnlyPath(r.host)) return kAccessDenied;
   if (unlink(r.host.c_str()) != 0) return FromErrno(errno, kAccessDenied);
   return kOk;
 }

@@ -154,6 +154,7 @@ struct File {
   size_t bufferPos = 0, bufferEnd = 0;
   bool atEnd = false;  // text: Ctrl-Z or the physical end seen
   int error = kOk;     // text: a read error Eof found, for the next read
+  bool throughLink = false;  // opened for reading through a symbolic link
 };
 
 void Assign(File& f, std::string_view name);
@@ -163,6 +164,10 @@ void SetTextBuffer(File& f, void* buffer, size_t size);
 // Files open only when they are regular files: a FIFO, device, socket or
 // directory is refused (5) at once, never waited on. Positions and sizes are
 // 64-bit.
+// A name that is a symbolic link is read through, and nothing is changed
+// through it: opening it for writing (or creating it) is refused (5); setting
+// its attributes, or the time of a file read through it, leaves the file it
+// leads to as it is; Erase removes the link alone.
 // Opens an existing file in the default open mode, records of `recordSize`.
 int Reset(File& f, size_t recordSize);
 // Creates (or empties) a file, read and write, records of `recordSize`.

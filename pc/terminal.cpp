@@ -308,8 +308,9 @@ class TerminalBackend final : public detail::Backend {
       auto ansi = [](int c) { return ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); };
       if (!caps_.colours16 && (fg & 8)) sgr += ";1";
       if (!caps_.monochrome) {
-        sgr += ";" + std::to_string((caps_.colours16 && (fg & 8) ? 90 : 30) + ansi(fg & 7));
-        sgr += ";" + std::to_string(40 + ansi(bg));
+        // Appended piece by piece: g++ 12 raises a false -Wrestrict on ";" + std::to_string(...).
+        sgr.append(";").append(std::to_string((caps_.colours16 && (fg & 8) ? 90 : 30) + ansi(fg & 7)));
+        sgr.append(";").append(std::to_string(40 + ansi(bg)));
       }
       sgr += "m";
       out_ += sgr;

@@ -1,5 +1,6 @@
 # Sourced by ./run and ./test: installs what the build needs on Debian (when
-# root), configures and builds the kit into build/.
+# root), configures and builds the kit into build/ (with the cmake options in
+# the array build_options, when the caller sets it).
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux
@@ -37,5 +38,8 @@ if ((${#optional_missing[@]})) && [[ $(id -u) -eq 0 ]]; then
 fi
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# build/ is the Release build users get. Options a caller adds (./test makes
+# warnings errors) stay in its cache; ./run adds none, so it keeps them too
+# and does not rebuild what ./test built.
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release ${build_options[@]+"${build_options[@]}"} >/dev/null
 cmake --build "$top/build" -j "$(nproc)"

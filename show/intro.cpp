@@ -25,6 +25,8 @@ Row Blank() { return {Look::kNormal, ""}; }
 std::vector<Page> Pages() {
   const std::string name = Vendor.Name;
   const std::string street = Vendor.Street, town = Vendor.Town;
+  // Held, not added as a temporary: g++ 12 raises a false -Wrestrict on " " + PhoneLine().
+  const std::string phone = PhoneLine();
   const std::string region = std::string(Vendor.Province) + ", " + Vendor.Country + "  " + Vendor.PostalCode;
   return {
       {
@@ -32,7 +34,7 @@ std::vector<Page> Pages() {
           B(std::string(25, ' ') + street + ", " + town),
           B(std::string(28, ' ') + region),
           Blank(),
-          {Look::kCentred, PhoneLine()},
+          {Look::kCentred, phone},
           Blank(),
           N("Welcome to the VELNORA slide show.  What follows are photographs of actual"),
           N("screens of the VELNORA payroll programs, and of other programs that read the"),
@@ -140,7 +142,7 @@ std::vector<Page> Pages() {
           B(" " + town + ", " + Vendor.Province),
           B(std::string(" ") + Vendor.Country + "  " + Vendor.PostalCode),
           Blank(),
-          B(" " + PhoneLine()),
+          B(" " + phone),
           Blank(),
           N("Mail takes about a week each way between most of the United States and"),
           N("Brankston, so allow two to three weeks for your diskettes to arrive."),

@@ -206,7 +206,8 @@ std::string MixedLines(size_t bytes, int longest, const std::string& end, uint32
   std::string text;
   for (int i = 1; text.size() < bytes; ++i) {
     seed = seed * 1103515245u + 12345u;
-    std::string line = "M" + std::to_string(i) + " ";
+    // Appended piece by piece: g++ 12 raises a false -Wrestrict on "M" + std::to_string(i).
+    std::string line = std::string("M").append(std::to_string(i)) + " ";
     line.resize(line.size() + (seed >> 16) % (longest + 1), static_cast<char>('a' + i % 26));
     text += line + end;
   }

@@ -16,6 +16,11 @@
 
 class SmallDisk {
  public:
+  static constexpr size_t kPage = 4096;  // the unit a tmpfs counts its room in
+
+  // The room a file of `bytes` takes, in pages.
+  static size_t Pages(size_t bytes) { return (bytes + kPage - 1) / kPage; }
+
   SmallDisk() = default;
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
@@ -39,7 +44,7 @@ class SmallDisk {
     return can;
   }
 
-  // Mounts a tmpfs of `bytes` (a multiple of 4096) on `dir`, which is
+  // Mounts a tmpfs of `bytes` (a multiple of kPage) on `dir`, which is
   // created. False when that cannot be done here.
   bool Mount(const std::string& dir, size_t bytes) {
     if (!CanMount()) return false;
@@ -48,6 +53,13 @@ class SmallDisk {
     if (mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) return false;
     dir_ = dir;
     return true;
+  }
+
+  // Gives the mounted disk `bytes` (a multiple of kPage), keeping its files:
+  // room made while a program runs.
+  bool Resize(size_t bytes) const {
+    const std::string options = "size=" + std::to_string(bytes);
+    return !dir_.empty() && mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV, options.c_str()) == 0;
   }
 
   void Unmount() {
@@ -60,7 +72,7 @@ class SmallDisk {
   void Fill(const std::string& name = "FILLER.BIN") const {
     FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
     if (!f) return;
-    static const char block[4096] = {};
+    static const char block[kPage] = {};
     while (std::fwrite(block, 1, sizeof block, f) == sizeof block && std::fflush(f) == 0) {
     }
     // The last partial block, byte by byte.

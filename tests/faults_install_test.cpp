@@ -100,23 +100,34 @@ class InstallDiskFaultTest : public HomeTest {
     for (const auto& [name, bytes] : kEarlierRelease) WriteFile(Disk(name), bytes);
   }
 
-  // Runs install, answering as a user would: drive C, a key for every
-  // message, N to the diskette question (after `atQuestion`).
-  int RunInstallAnswering(pc::headless::Setup setup, std::function<void()> atQuestion = nullptr) {
+  // Runs install, answering as a user would: drive C, the path of the tool
+  // where it is asked for (toolPath_), a key for every message (after
+  // `atFailure` while a failed unpack is reported), N to the diskette
+  // question (after `atQuestion`).
+  int RunInstallAnswering(pc::headless::Setup setup, std::function<void()> atQuestion = nullptr,
+                          std::function<void()> atFailure = nullptr) {
     setup.hostCwd = floppy_;
     setup.clock = {1991, 4, 4, 10, 30, 0, 0};
     seen_.clear();
     int answers = 0;
+    bool pathTyped = false;
     pc::headless::OnWait([&] {
       const std::string row = pc::headless::RowText(pc::headless::CursorRow());
       seen_ += Screen();
       if (++answers > 40) return;  // then the keyboard ends
       if (row.find("Which Hard Disk to Use") != std::string::npos) {
         pc::headless::QueueKeys({keys::CharKey('c')});
+      } else if (!pathTyped && Screen().find("press Enter to Abort.") != std::string::npos) {
+        std::vector<uint16_t> typed;
+        for (const char c : toolPath_) typed.push_back(keys::CharKey(static_cast<unsigned char>(c)));
+        typed.push_back(keys::kEnter);
+        pc::headless::QueueEachKey(typed);
+        pathTyped = true;
       } else if (row.find("Reply Y or N") != std::string::npos) {
         if (atQuestion) atQuestion();
         pc::headless::QueueKeys({keys::CharKey('N')});
       } else {
+        if (atFailure && Screen().find("Something went wrong") != std::string::npos) atFailure();
         pc::headless::QueueKeys({keys::kSpace});
       }
     });
@@ -158,12 +169,31 @@ class InstallDiskFaultTest : public HomeTest {
   SmallDisk disk_;
   std::string floppy_;
   size_t toolSize_ = 0;
+  std::string toolPath_;  // typed when install finds no tool beside the archives
   std::string seen_;  // every screen the user saw
 };
 
+TEST_F(InstallDiskFaultTest, CleaningUpLeavesTheKitAndEveryFileALinkLeadsToAsTheyWere) {
+  // The floppy is links to the kit's files; one more leads to a file of
+  // nobody's test, kept without the owner's execute bit.
+  char pattern[] = "/tmp/kelvue-outside-XXXXXX";
+  const std::string outside = mkdtemp(pattern);
+  WriteFile(outside + "/PLAIN.TXT", "plain data");
+  chmod((outside + "/PLAIN.TXT").c_str(), 0640);
+  fs::create_symlink(outside + "/PLAIN.TXT", floppy_ + "/PLAIN.TXT");
+  auto mode = [](const std::string& path) { return static_cast<unsigned>(fs::status(path).permissions()); };
+  std::map<std::string, unsigned> kit;
+  for (const auto& entry : fs::directory_iterator(KIT_DIR)) kit[entry.path()] = mode(entry.path());
+  TearDown();
+  EXPECT_EQ(mode(outside + "/PLAIN.TXT"), 0640u) << std::oct << mode(outside + "/PLAIN.TXT");
+  for (const auto& [path, bits] : kit) EXPECT_EQ(mode(path), bits) << path << std::oct << ": " << mode(path);
+  fs::remove_all(outside);
+  SetUp();  // for the framework's own TearDown
+}
+
 TEST_F(InstallDiskFaultTest, DiskFullWhileTheToolIsCopied) {
   // Room for one copy of the tool, not for two.
-  const size_t pages = (toolSize_ + 4095) / 4096;
+  const size_t pages = SmallDisk::Pages(toolSize_);
   struct Case {
     bool mounted;
   };
@@ -172,7 +202,7 @@ TEST_F(InstallDiskFaultTest, DiskFullWhileTheToolIsCopied) {
   for (const Case& c : cases) {
     pc::headless::Setup setup;
     setup.freeSpace['C'] = 40'000'000;
-    if (c.mounted) ASSERT_TRUE(disk_.Mount(Root("disk"), (pages + 16) * 4096));
+    if (c.mounted) ASSERT_TRUE(disk_.Mount(Root("disk"), (pages + 16) * SmallDisk::kPage));
     else setup.diskRoom = static_cast<int64_t>(toolSize_ + 20000);
     PutEarlierInstallation();
     EXPECT_EQ(RunInstallAnswering(setup), pc::kDiskWriteError) << c.mounted;
@@ -219,31 +249,57 @@ TEST_F(InstallDiskFaultTest, DiskFullWhileTheOrderFormIsStamped) {
 
 TEST_F(InstallDiskFaultTest, DiskFullWhileTheToolUnpacks) {
   if (!SmallDisk::CanMount()) GTEST_SKIP() << "the unzip tool is a program of its own: it needs a real small disk";
-  // Room for the two copies of the tool and part of the first archive.
-  const size_t pages = (toolSize_ + 4095) / 4096;
-  ASSERT_TRUE(disk_.Mount(Root("disk"), (2 * pages + 256) * 4096));
+  // Room for the earlier installation, the two copies of the tool and half
+  // of the slide-show program, the first file of the first archive: the disk
+  // fills while the tool unpacks it.
+  const size_t program = ArchiveEntries(std::string(KIT_DIR) + "/" + ArchiveNames[0])["KELSHOW"].size();
+  ASSERT_GT(program, 0u);
+  size_t pages = 2 * SmallDisk::Pages(toolSize_) + SmallDisk::Pages(program) / 2;
+  for (const auto* files : {&kUsersFiles, &kEarlierRelease})
+    for (const auto& [name, bytes] : *files) pages += SmallDisk::Pages(bytes.size());
+  ASSERT_TRUE(disk_.Mount(Root("disk"), pages * SmallDisk::kPage));
   pc::headless::Setup setup;
   PutEarlierInstallation();
-  const int code = RunInstallAnswering(setup);
+  // At the message the user makes room, and the install goes on.
+  bool roomMade = false;
+  const int code = RunInstallAnswering(setup, nullptr, [&] {
+    if (!roomMade) roomMade = disk_.Resize(32u << 20);
+  });
+  EXPECT_TRUE(roomMade);
   // The failed archive is reported and listed as missing; the tool removed
-  // its half-written file, so the install finds room to finish.
+  // its half-written file, and the rest of the kit is unpacked.
   EXPECT_NE(seen_.find("Something went wrong when unpacking KELMR31A.ZIP Press Any Key"), std::string::npos) << seen_;
   EXPECT_NE(seen_.find("the missing files are:\nKELMR31A.ZIP\n"), std::string::npos) << seen_;
   EXPECT_EQ(code, 0) << Screen();
+  EXPECT_EQ(seen_.find("Something went wrong when unpacking KELMR31B.ZIP"), std::string::npos) << seen_;
+  EXPECT_FALSE(fs::exists(Disk("KELVUE/KELSHOW")));
+  EXPECT_TRUE(fs::exists(Disk("KELWORK/READ.ME")));
   ExpectNothingDamaged(Stage::kUnpacking);
 }
 
 TEST_F(InstallDiskFaultTest, FileSizeLimitWhileTheToolUnpacks) {
-  // Over the limit: the slide-show program, not the copies of the tool.
-  const size_t program = ArchiveEntries(std::string(KIT_DIR) + "/" + ArchiveNames[0])["KELSHOW"].size();
-  ASSERT_GT(program, toolSize_ + 8192);
+  // The user's own copy of the tool, on drive D: install copies nothing
+  // before the tool runs. Over the limit: the slide-show program, not any
+  // other file of the kit (the tool may be the larger program).
+  fs::remove(floppy_ + "/PKUNZIP.EXE");
+  fs::create_directories(Root("tools"));
+  fs::create_symlink(std::string(KIT_DIR) + "/PKUNZIP.EXE", Root("tools/PKUNZIP.EXE"));
+  fs::create_symlink(Root("tools"), Home(".dosdevices/d:"));
+  toolPath_ = "D:\\PKUNZIP.EXE";
+  size_t program = 0, largestOther = 0;
+  for (const char* archive : ArchiveNames)
+    for (const auto& [name, bytes] : ArchiveEntries(std::string(KIT_DIR) + "/" + archive)) {
+      size_t& largest = name == "KELSHOW" ? program : largestOther;
+      largest = std::max(largest, bytes.size());
+    }
+  ASSERT_GT(program, largestOther + 8192);
   PutEarlierInstallation();
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = (toolSize_ + program) / 2;
+    limit.rlim_cur = (largestOther + program) / 2;
     setrlimit(RLIMIT_FSIZE, &limit);
     pc::headless::Setup setup;
     setup.freeSpace['C'] = 40'000'000;

@@ -28,10 +28,14 @@ class HomeTest : public ::testing::Test {
 
   void TearDown() override {
     std::error_code ec;
+    // A test may leave folders it cannot enter or empty; they are opened up
+    // before removal. Only real folders: permissions() follows a symbolic
+    // link, and a link may lead to the kit or anywhere outside the tree.
     std::filesystem::permissions(root_, std::filesystem::perms::owner_all, ec);
     for (auto& entry : std::filesystem::recursive_directory_iterator(root_, ec))
-      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ec);
+      if (entry.symlink_status(ec).type() == std::filesystem::file_type::directory)
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(root_, ec);
     if (savedHome_.empty()) unsetenv("HOME");
     else setenv("HOME", savedHome_.c_str(), 1);

@@ -639,6 +639,23 @@ TEST_F(InstallTest, CopyOfAMissingSourceEndsTheInstall) {
 
 namespace {
 
+// The installed product leaves a fifth of the room install asks for to the
+// user's first payroll files.
+constexpr int64_t kInstalledAtMost = kSpaceThreshold * 4 / 5;
+
+constexpr int64_t kStatBlock = 512;  // the unit of st_blocks
+
+// The room the files below `dir` take on the disk.
+int64_t RoomTaken(const std::string& dir) {
+  int64_t room = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    struct stat st {};
+    if (lstat(entry.path().c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+      room += std::max<int64_t>(st.st_size, static_cast<int64_t>(st.st_blocks) * kStatBlock);
+  }
+  return room;
+}
+
 }  // namespace
 
 class KitTest : public InstallTest {
@@ -676,6 +693,11 @@ TEST_F(KitTest, InstallOverAnEarlierInstallationRenewsTheKitAndKeepsTheUsersFile
   EXPECT_EQ(ReadFile(Disk("KELWORK/KELMAR.DTA")), ArchiveEntries(std::string(KIT_DIR) + "/TESTDATA.ZIP")["KELMAR.DTA"]);
   EXPECT_EQ(access(Disk("KELVUE/KELSHOW").c_str(), X_OK), 0);
   EXPECT_FALSE(fs::exists(Disk("KELVUE/PKUNZIP.EXE")));
+  // The room check tells the truth: the product fits with room to spare
+  // (the sanitizer build's programs carry their instrumentation).
+  if (!KIT_SANITIZED) {
+    EXPECT_LE(RoomTaken(Disk("KELVUE")) + RoomTaken(Disk("KELWORK")), kInstalledAtMost);
+  }
   // The files keep the times they were packed with (to the two seconds an
   // archive keeps).
   for (const char* name : {"KSMAIN.SCN", "WHATSNEW.TXT"})

@@ -1,7 +1,7 @@
 # The PC against what a hostile user hands it: files that are not files,
 # big files, printers that stall or fail, long work.
 add_executable(pc_hostile_test pc_hostile_test.cpp)
-target_link_libraries(pc_hostile_test PRIVATE show pc_headless GTest::gtest_main)
+target_link_libraries(pc_hostile_test PRIVATE show installer pc_headless GTest::gtest_main)
 # A test that blocks fails by running out of time.
 gtest_discover_tests(pc_hostile_test PROPERTIES TIMEOUT 60)
 

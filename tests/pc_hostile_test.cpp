@@ -1,6 +1,7 @@
 // The PC against what a hostile user hands it: files that are not files,
-// files over 4 GiB, read errors, printers that are moved, stall, fail or are
-// programs, and long work that must keep its screen on the terminal.
+// links that lead off the drive, files over 4 GiB, read errors, printers
+// that are moved, stall, fail or are programs, and long work that must keep
+// its screen on the terminal.
 #include <fcntl.h>
 #include <csignal>
 #include <sys/resource.h>
@@ -8,15 +9,19 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
 
 #include "console/fileprint.h"
 #include "console/keyboard.h"
 #include "console/pager.h"
 #include "console/screen.h"
 #include "harness.h"
+#include "install/install.h"
+#include "local_time.h"
 #include "pc/machine.h"
 #include "show/docbrowser.h"
 #include "show/startup.h"
@@ -152,6 +157,139 @@ TEST_F(HostileTest, DocumentsThatAreNotFilesAreMissingToTheBrowserAndFatalWhenOp
               pc::kAccessDenied)
         << c.what;
     EXPECT_EQ(pc::headless::RowText(5), " ERROR CODE 5 = FILE ACCESS DENIED") << c.what;
+  }
+}
+
+// --- Links that lead off the drive -------------------------------------------------
+
+namespace {
+
+// All a program could change of a file besides its bytes.
+struct FileState {
+  std::string bytes;
+  mode_t mode = 0;
+  struct timespec modified {}, changed {};
+  std::map<std::string, std::string> attributes;  // extended attributes
+  bool exists = false;
+};
+
+FileState StateOf(const std::string& path) {
+  FileState s;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.mode = st.st_mode;
+  s.modified = st.st_mtim;
+  s.changed = st.st_ctim;
+  std::ifstream in(path, std::ios::binary);
+  s.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  char names[1024];
+  const ssize_t n = listxattr(path.c_str(), names, sizeof names);
+  for (ssize_t i = 0; i < n; i += static_cast<ssize_t>(std::strlen(names + i)) + 1) {
+    char value[256];
+    const ssize_t len = getxattr(path.c_str(), names + i, value, sizeof value);
+    s.attributes[names + i] = len >= 0 ? std::string(value, static_cast<size_t>(len)) : "?";
+  }
+  return s;
+}
+
+bool operator==(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+bool operator==(const FileState& a, const FileState& b) {
+  return a.bytes == b.bytes && a.mode == b.mode && a.modified == b.modified && a.changed == b.changed &&
+         a.attributes == b.attributes && a.exists == b.exists;
+}
+
+}  // namespace
+
+TEST_F(HostileTest, NothingIsChangedThroughALinkToAFileOutsideTheDrive) {
+  // KELWORK\README30.TXT on drive C leads to a file of the user's outside
+  // the drive (read-only, or not), dated 1990, with a DOS attribute of its own.
+  const std::string target = Root("outside/README30.TXT"), link = Home("KELWORK/README30.TXT");
+  auto makeTarget = [&](mode_t mode) {
+    std::filesystem::remove(target);
+    WriteFile(target, "the user's own notes\r\n");
+    setxattr(target.c_str(), "user.DOSATTRIB", "0x21", 4, 0);  // where the file system keeps them
+    const time_t when = LocalTime(1990, 3, 14, 9, 5);
+    const struct timespec old[2] = {{when, 0}, {when, 0}};
+    utimensat(AT_FDCWD, target.c_str(), old, 0);
+    chmod(target.c_str(), mode);
+  };
+  constexpr const char* kName = "README30.TXT";
+  auto openWith = [](int fileMode, int (*open)(pc::File&)) {
+    pc::File f;
+    pc::Assign(f, kName);
+    pc::SetFileMode(fileMode);
+    const int err = open(f);
+    pc::SetFileMode(pc::kReadWrite);
+    if (err == pc::kOk) pc::Close(f);
+    return err;
+  };
+  struct Case {
+    const char* what;
+    std::function<int()> operation;
+    int code;
+    bool linkRemoved;
+  };
+  const Case cases[] = {
+      {"SetAttributes none", [] { return pc::SetAttributes(kName, 0); }, pc::kOk, false},
+      {"SetAttributes read-only, hidden, system",
+       [] { return pc::SetAttributes(kName, pc::kAttrReadOnly | pc::kAttrHidden | pc::kAttrSystem); }, pc::kOk, false},
+      {"SetFileTime on the file read through the link",
+       [] {
+         pc::File f;
+         pc::Assign(f, kName);
+         pc::SetFileMode(pc::kReadOnly);
+         int err = pc::Reset(f, 1);
+         pc::SetFileMode(pc::kReadWrite);
+         if (err == pc::kOk) err = pc::SetFileTime(f, {2001, 2, 3, 4, 5, 6, 0});
+         pc::Close(f);
+         return err;
+       },
+       pc::kOk, false},
+      {"Reset read and write", [&] { return openWith(pc::kReadWrite, [](pc::File& f) { return pc::Reset(f, 1); }); },
+       pc::kAccessDenied, false},
+      {"Rewrite", [&] { return openWith(pc::kReadWrite, [](pc::File& f) { return pc::Rewrite(f, 1); }); },
+       pc::kAccessDenied, false},
+      {"AppendText", [&] { return openWith(pc::kReadWrite, [](pc::File& f) { return pc::AppendText(f); }); },
+       pc::kAccessDenied, false},
+      {"install's DeleteListedFile", [] {
+         DeleteListedFile(kName);
+         return pc::kOk;
+       },
+       pc::kOk, true},
+  };
+  for (const mode_t mode : {0444, 0644}) {
+    for (const Case& c : cases) {
+      makeTarget(mode);
+      const FileState before = StateOf(target);
+      ASSERT_EQ(before.mode & 07777, mode);
+      std::filesystem::remove(link);
+      std::filesystem::create_directories(Home("KELWORK"));
+      ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+      int code = -1;
+      EXPECT_EQ(Run([&] { code = c.operation(); }, In("KELWORK")), 0) << c.what;
+      EXPECT_EQ(code, c.code) << c.what << std::oct << ", target " << mode;
+      EXPECT_TRUE(StateOf(target) == before) << c.what << std::oct << ": the file outside the drive (" << mode
+                                             << ") was changed";
+      EXPECT_EQ(std::filesystem::is_symlink(link), !c.linkRemoved) << c.what;
+    }
+  }
+
+  // A link that leads nowhere yet: creating the file is refused, not done
+  // outside the drive.
+  const std::string nowhere = Root("outside/NEW.TXT");
+  ASSERT_EQ(symlink(nowhere.c_str(), Home("KELWORK/NEW.TXT").c_str()), 0);
+  for (const bool text : {false, true}) {
+    int code = -1;
+    Run([&] {
+      pc::File f;
+      pc::Assign(f, "NEW.TXT");
+      code = text ? pc::RewriteText(f) : pc::Rewrite(f, 1);
+    }, In("KELWORK"));
+    EXPECT_EQ(code, pc::kAccessDenied) << (text ? "RewriteText" : "Rewrite");
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
   }
 }
 

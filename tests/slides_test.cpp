@@ -33,7 +33,9 @@ std::string SlideText(const std::vector<int>& textLines) {
   std::string stx;
   for (size_t s = 0; s < textLines.size(); ++s) {
     stx += "Screenfile " + std::to_string(s + 1) + "\r\ncaption\r\n";
-    for (int l = 1; l <= textLines[s]; ++l) stx += "s" + std::to_string(s + 1) + "l" + std::to_string(l) + "\r\n";
+    // Appended piece by piece: g++ 12 raises a false -Wrestrict on "s" + std::to_string(...).
+    for (int l = 1; l <= textLines[s]; ++l)
+      stx.append("s").append(std::to_string(s + 1)).append("l").append(std::to_string(l)).append("\r\n");
   }
   return stx;
 }

@@ -7,11 +7,22 @@
 #include "tools/slidec/glyphs.h"
 
 namespace slidec {
+namespace {
+
+// "FILE:LINE", or "FILE" for a finding that has no line.
+std::string Where(std::string_view file_name, int line) {
+  std::string where(file_name);
+  // Appended piece by piece: g++ 12 raises a false -Wrestrict on ":" + std::to_string(line).
+  if (line > 0) where.append(":").append(std::to_string(line));
+  return where;
+}
+
+}  // namespace
 
 std::vector<std::string> CheckSection(const Section& section, std::string_view file_name, int pages) {
   std::vector<std::string> errors;
   auto error = [&](int line, const std::string& text) {
-    errors.push_back(std::string(file_name) + (line > 0 ? ":" + std::to_string(line) : "") + ": " + text);
+    errors.push_back(Where(file_name, line) + ": " + text);
   };
   auto check_length = [&](int line, const std::string& bytes) {
     if (bytes.size() > kMaxLineLength)
@@ -78,7 +89,7 @@ std::vector<std::string> PromptWarnings(const Section& section, std::string_view
       if (std::none_of(first, last, IsText)) continue;
       const int line = slide.screen_lines[row - 1] > 0 ? slide.screen_lines[row - 1] : slide.line;
       const std::string hidden = BytesToGlyphs(std::string(first, last));
-      warnings.push_back(std::string(file_name) + (line > 0 ? ":" + std::to_string(line) : "") + ": warning: slide " +
+      warnings.push_back(Where(file_name, line) + ": warning: slide " +
                          std::to_string(k + 1) + ", row " + std::to_string(row) + ": the prompt hides \"" + hidden +
                          "\" (columns " + std::to_string(kPromptColumn) + "-" +
                          std::to_string(kPromptColumn + kPromptWidth - 1) + ")");

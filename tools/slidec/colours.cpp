@@ -43,7 +43,8 @@ int ParseColour(std::string_view text, std::string* why) {
   const bool blink = !words.empty() && words[0] == "blinking";
   const size_t first = blink ? 1 : 0;
   if (words.size() != first + 3 || words[first + 1] != "on") {
-    *why = "'" + std::string(text) +
+    // std::string("'").append(...): g++ 12 raises a false -Wrestrict on "'" + std::string(...).
+    *why = std::string("'").append(text) +
            "' is not a colour: write <text> on <background>, optionally after \"blinking\", or two hex digits";
     return -1;
   }

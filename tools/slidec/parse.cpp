@@ -117,7 +117,9 @@ void LegendLine(ParseState& st, int line, std::string_view text) {
   const int attr = ParseColour(Trim(rest.substr(1)), &why);
   if (attr < 0) return Error(st, line, why);
   for (const LegendEntry& e : st.building)
-    if (e.letter == letter) return Error(st, line, "'" + std::string(text.substr(0, len)) + "' is in the legend twice");
+    // std::string("'").append(...): g++ 12 raises a false -Wrestrict on "'" + std::string(...).
+    if (e.letter == letter)
+      return Error(st, line, std::string("'").append(text.substr(0, len)) + "' is in the legend twice");
   st.building.push_back({letter, static_cast<uint8_t>(attr)});
 }
 
@@ -152,12 +154,14 @@ void OpenSlideBlock(ParseState& st, int line, Block block, bool* seen, std::stri
   st.block = block;
   st.block_line = line;
   st.rows = 0;
+  // std::string("@").append(name): g++ 12 raises a false -Wrestrict on "@" + std::string(name).
+  const std::string directive = std::string("@").append(name);
   if (!InSlide(st)) {
-    Error(st, line, "@" + std::string(name) + " outside a slide: start one with @slide");
+    Error(st, line, directive + " outside a slide: start one with @slide");
   } else if (*seen) {
-    Error(st, line, "second @" + std::string(name) + " for this slide");
+    Error(st, line, "second " + directive + " for this slide");
   } else if (st.has_text && block != Block::kText) {
-    Error(st, line, "@" + std::string(name) + " after the slide's @text");
+    Error(st, line, directive + " after the slide's @text");
   } else {
     *seen = true;
     return;
@@ -188,7 +192,8 @@ void Directive(ParseState& st, int line, std::string_view name, std::string_view
   CloseBlock(st);
   const bool takes_nothing = name == "screen" || name == "legend" || name == "colours" || name == "text" ||
                              name == "preamble" || name == "no-final-crlf";
-  if (takes_nothing && !IsBlank(arg)) return Error(st, line, "@" + std::string(name) + " takes nothing after it");
+  // std::string("@").append(name): g++ 12 raises a false -Wrestrict on "@" + std::string(name).
+  if (takes_nothing && !IsBlank(arg)) return Error(st, line, std::string("@").append(name) + " takes nothing after it");
 
   if (name == "slide") {
     FinishSlide(st);
