@@ -4,12 +4,20 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux
           libzip-dev libcairo2-dev fonts-dejavu-core poppler-utils zip unzip
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev dpkg-dev groff-base man-db)
+# Only some tests use these: installed when root, else those tests say so.
+optional=(lintian)
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
+if [[ $(id -u) -eq 0 ]]; then
+  for p in "${optional[@]}"; do
+    installed "$p" || missing+=("$p")
+  done
+fi
 if ((${#missing[@]})); then
   if [[ $(id -u) -eq 0 ]]; then
     echo "Installing ${missing[*]} ..."
