@@ -5,19 +5,11 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux
           libzip-dev libcairo2-dev fonts-dejavu-core poppler-utils zip unzip
           clang libclang-rt-14-dev dpkg-dev groff-base man-db)
-# Only some tests use these: installed when root, else those tests say so.
-optional=(lintian)
 
-installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()
 for p in "${packages[@]}"; do
-  installed "$p" || missing+=("$p")
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [[ $(id -u) -eq 0 ]]; then
-  for p in "${optional[@]}"; do
-    installed "$p" || missing+=("$p")
-  done
-fi
 if ((${#missing[@]})); then
   if [[ $(id -u) -eq 0 ]]; then
     echo "Installing ${missing[*]} ..."
@@ -28,6 +20,20 @@ if ((${#missing[@]})); then
     echo "  sudo apt-get install -y ${missing[*]}"
     exit 1
   fi
+fi
+
+# Packages only some tests need (lintian, for the packaging test): installed
+# when root and left alone otherwise; without them those tests say why.
+optional=(lintian)
+optional_missing=()
+for p in "${optional[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || optional_missing+=("$p")
+done
+if ((${#optional_missing[@]})) && [[ $(id -u) -eq 0 ]]; then
+  echo "Installing ${optional_missing[*]} (optional) ..."
+  export DEBIAN_FRONTEND=noninteractive
+  { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${optional_missing[@]}" >/dev/null; } ||
+    echo "Could not install ${optional_missing[*]}; the tests that need them say so."
 fi
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
