@@ -33,7 +33,7 @@ if ((${#optional_missing[@]})) && [[ $(id -u) -eq 0 ]]; then
   echo "Installing ${optional_missing[*]} (optional) ..."
   export DEBIAN_FRONTEND=noninteractive
   { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${optional_missing[@]}" >/dev/null; } ||
-    echo "Could not install ${optional_missing[*]}; the tests that need them say so."
+    echo "Could not install ${optional_missing[*]}; the tests that need them are skipped."
 fi
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
