@@ -180,12 +180,6 @@ void RemoveSlideToolCopy() {
 
 }  // namespace
 
-std::string SourceDirOf(std::string_view startDir) {
-  std::string dir = Cut(startDir, kPathMax);
-  if (dir.empty() || dir.back() != '\\') dir = Cut(dir + "\\", kPathMax);
-  return dir;
-}
-
 void RestoreFileMode() { pc::SetFileMode(Install.SavedFileMode); }
 void MakeFileModeReadOnly() { pc::SetFileMode(pc::kReadOnly); }
 

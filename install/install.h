@@ -24,6 +24,7 @@ constexpr int64_t kSpaceThreshold = 2500000;  // bytes a new installation needs
 constexpr int kArchiveCount = 5;
 constexpr int kSlideArchives = 2;      // archives 1 and 2 go into \KELVUE
 constexpr size_t kPathMax = 80;
+constexpr size_t kDosNameMax = 12;    // an 8.3 file name: 8 + "." + 3
 constexpr size_t kOrderFormBufferSize = 8192;
 constexpr size_t kCopyBufferMax = 32768;
 constexpr size_t kStampOffset = 53;    // first byte of the order code in the form
@@ -51,6 +52,9 @@ void LocateUnzipTool();
 void ShowCommandsScreen();
 // StartDir with a backslash added unless it ends in one.
 std::string SourceDirOf(std::string_view startDir);
+// install started in `startDir` reaches every file of the kit there: each
+// name it builds, the source directory and an 8.3 name, stays within a path.
+bool SourceDirFits(std::string_view startDir);
 
 // Unpacking with the outside unzip tool.
 void UnpackSlideArchives();

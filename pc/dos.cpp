@@ -338,14 +338,18 @@ time_t detail::LocalSeconds(const DateTime& d) {
   return mktime(&t);
 }
 
+std::string HomeDir() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return home;
+  if (const passwd* pw = getpwuid(getuid())) return pw->pw_dir;
+  return {};
+}
+
 namespace detail {
 
 void LoadDriveMap() {
   auto& m = M();
-  const char* home = std::getenv("HOME");
-  std::string homeDir = home && *home ? home : "";
-  if (homeDir.empty())
-    if (const passwd* pw = getpwuid(getuid())) homeDir = pw->pw_dir;
+  const std::string homeDir = HomeDir();
   for (auto& d : m.drives) d = DriveState{};
   m.drives['C' - 'A'].root = homeDir;
   // A string, not "/": g++ 12 raises a false -Wrestrict on assigning the literal here.
@@ -377,10 +381,10 @@ void LoadDriveMap() {
 
 // The drive whose root is the longest prefix of `hostDir` becomes current,
 // with the rest of the path as its current directory.
-void SetCurrentFromHost(const std::string& hostDir) {
+bool SetCurrentFromHost(const std::string& hostDir) {
   auto& m = M();
   char real[PATH_MAX];
-  if (!realpath(hostDir.c_str(), real)) return;
+  if (!realpath(hostDir.c_str(), real)) return false;
   const std::string cwd = real;
   int best = -1;
   size_t bestLen = 0;
@@ -397,7 +401,7 @@ void SetCurrentFromHost(const std::string& hostDir) {
       bestRoot = root;
     }
   }
-  if (best < 0) return;
+  if (best < 0) return false;
   m.currentDrive = best;
   std::vector<std::string> comps;
   std::string rest = cwd.substr(bestRoot == "/" ? 0 : bestRoot.size());
@@ -409,6 +413,7 @@ void SetCurrentFromHost(const std::string& hostDir) {
     start = end + 1;
   }
   m.drives[best].current = comps;
+  return true;
 }
 
 }  // namespace detail
@@ -820,6 +825,11 @@ void ReadDriveMap() {
   detail::LoadDriveMap();
   char cwd[PATH_MAX];
   if (getcwd(cwd, sizeof cwd)) detail::SetCurrentFromHost(cwd);
+}
+
+int ChangeDirToHost(const std::string& hostDir) {
+  if (!IsDirectory(hostDir)) return kPathNotFound;
+  return detail::SetCurrentFromHost(hostDir) ? kOk : kPathNotFound;
 }
 
 }  // namespace pc

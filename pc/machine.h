@@ -162,8 +162,9 @@ void AbandonPrintout();
 void ReapPrinterProgram();
 // Reads the drive map from ~/.dosdevices (home from $HOME).
 void LoadDriveMap();
-// Makes the drive holding `hostDir` current, with `hostDir` its directory.
-void SetCurrentFromHost(const std::string& hostDir);
+// Makes the drive holding `hostDir` current, with `hostDir` its directory;
+// false (nothing changed) when no drive holds it.
+bool SetCurrentFromHost(const std::string& hostDir);
 // Seconds since the epoch of a local date and time.
 time_t LocalSeconds(const DateTime& d);
 // The cell at (col, row) of the active page, 0-based.

@@ -218,10 +218,17 @@ char CurrentDrive();
 int64_t DiskFree(char drive);
 // The host path a DOS name stands for (for messages and tools).
 int HostPath(std::string_view name, std::string* host);
+// The home directory: $HOME, else the user's entry in the password file;
+// the drive map is read from its .dosdevices and drive C defaults to it.
+std::string HomeDir();
 // For tools started as child programs that only resolve DOS names: reads the
 // drive map and takes the current drive and directory from the host's working
 // directory, as a program run does, without touching the terminal.
 void ReadDriveMap();
+// For tools that start a program in a host folder: the current drive and
+// directory become the ones that program starts with (the drive whose
+// directory is the folder's longest prefix). 3 when no drive holds it.
+int ChangeDirToHost(const std::string& hostDir);
 
 // ---------------------------------------------------------------------------
 // Child programs. The program path is a DOS path used exactly as given; the

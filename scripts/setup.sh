@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev tmux
           libzip-dev libcairo2-dev fonts-dejavu-core poppler-utils zip unzip
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev dpkg-dev groff-base man-db)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,9 +23,10 @@ if ((${#missing[@]})); then
   fi
 fi
 
-# Packages only some tests need (the CUPS printing test): installed when
-# root and left alone otherwise; without them those tests say why and skip.
-optional=(cups cups-client)
+# Packages only some tests need (the CUPS printing test, lintian for the
+# packaging test): installed when root and left alone otherwise; without
+# them those tests say why and skip.
+optional=(cups cups-client lintian)
 optional_missing=()
 for p in "${optional[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || optional_missing+=("$p")

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/text.h"
 #include "pc/pc.h"
 
 const std::array<SectionEntry, 15> SectionCatalogue = {{
@@ -38,6 +39,11 @@ constexpr std::string_view kMarker = "Screenfile ";
 std::string_view LineText(const SlideLine* line) {
   if (line == nullptr) return {};
   return {line->Text, line->Length};
+}
+
+bool HoldsSlideShow() {
+  const std::string base = SectionCatalogue[1].BaseName;
+  return FileExists(base + ".STX") && FileExists(base + ".SCN");
 }
 
 void LoadSlideText(int section) {

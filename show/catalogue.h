@@ -12,6 +12,9 @@ struct SectionEntry {
 };
 // Entries 1..14; entry 0 is unused.
 extern const std::array<SectionEntry, 15> SectionCatalogue;
+// The current directory holds a slide show: the first section's slide text
+// and screens are there, as files.
+bool HoldsSlideShow();
 
 // One loaded line: a text of at most 79 characters in its own heap block.
 struct SlideLine {
