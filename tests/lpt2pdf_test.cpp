@@ -286,6 +286,12 @@ TEST_F(Lpt2PdfTool, A4AndTheFailuresThatLeaveNoPdf) {
   Capture("");
   EXPECT_NE(Run(std::string(LPT2PDF) + " " + dir_ + "/LPT1.PRN " + dir_ + "/e.pdf 2>/dev/null"), 0);
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/e.pdf"));
+  // More sheets than any printout: refused as soon as they are passed.
+  const std::string tooLong = Capture(std::string(lpt::kMostPages + 1, '\f') + "more");
+  std::string why;
+  EXPECT_EQ(Run(std::string(LPT2PDF) + " " + tooLong + " " + dir_ + "/long.pdf 2>&1", &why), 1);
+  EXPECT_EQ(why, "LPT2PDF: " + tooLong + ": more than 100000 pages; no printout is that long\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/long.pdf"));
   for (const auto& entry : std::filesystem::directory_iterator(dir_))
     EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
   std::string usage;
