@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,85 @@ TEST(PrinterStream, StreamInPiecesGivesTheSamePages) {
   for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i].glyphs.size(), whole.pages[i].glyphs.size());
 }
 
+std::string Repeat(const std::string& part, size_t times) {
+  std::string whole;
+  for (size_t i = 0; i < times; ++i) whole += part;
+  return whole;
+}
+
+// What a sheet keeps of a cell struck again and again: each different
+// character once, up to kCellGlyphs, in the order struck.
+TEST(PrinterStream, ACellStruckAgainKeepsEachDifferentCharacterOnce) {
+  const std::string kNoSpacing = std::string("\x1B" "3\0", 3);
+  struct Case {
+    const char* what;
+    std::string stream;
+    std::string glyphs;  // the sheet's characters in the order kept
+    size_t cells;        // the places they are on
+  } cases[] = {
+      {"carriage return over one cell", Repeat("X\r", 1000) + "\n", "X", 1},
+      {"two characters in turn on one cell", Repeat("X\bY\b", 1000), "XY", 1},
+      {"bold by a double strike is one glyph", "B\bBold", "Bold", 4},
+      {"underlined by a second pass", "AB\r__", "AB__", 2},
+      {"underlined and bold", "A\bA\b_", "A_", 1},
+      {"more different characters than a cell keeps", "A\bB\bC\bD\bE\bF\bA", "ABCD", 1},
+      {"a tab back to the same column", "\tX\r\tX\r\tY", "XY", 1},
+      {"line feeds that move no paper", kNoSpacing + Repeat("ABC\r\n", 1000), "ABC", 3},
+      {"the same character at another pitch is another glyph", "X\r\x1BMX\r\x1BMX", "XX", 1},
+      {"a strike a dot row lower is another cell", "X\r\x1BJ\x01X", "XX", 2},
+      {"text on after going back", "AB\rA_CD", "AB_CD", 4},
+  };
+  for (const Case& c : cases) {
+    const auto r = lpt::Interpret(c.stream);
+    ASSERT_EQ(r.pages.size(), 1u) << c.what;
+    std::string glyphs;
+    std::set<std::pair<double, double>> cells;
+    for (const lpt::Glyph& g : r.pages[0].glyphs) {
+      glyphs += static_cast<char>(g.ch);
+      cells.emplace(g.x, g.top);
+    }
+    EXPECT_EQ(glyphs, c.glyphs) << c.what;
+    EXPECT_EQ(cells.size(), c.cells) << c.what;
+    EXPECT_TRUE(r.warnings.empty()) << c.what;
+  }
+  // What a sheet keeps it keeps for that sheet only.
+  const auto r = lpt::Interpret("X\bY\fX\bY");
+  ASSERT_EQ(r.pages.size(), 2u);
+  EXPECT_EQ(r.pages[1].glyphs.size(), 2u);
+}
+
+// A sheet crowded past kPageGlyphs (lines 1/216 inch apart at 17 characters
+// per inch) keeps that many glyphs, says so once, and the next sheet is whole;
+// a capture of more than kMostPages sheets is not read on.
+TEST(PrinterStream, ASheetAndACaptureHaveTheirLimits) {
+  std::string line;
+  for (int i = 0; i < 137; ++i) line += static_cast<char>('!' + i % 90);
+  const std::string crowded = "\x1B" "3\x01\x0F" + Repeat(line + "\r\n", 2000) + "\f";
+  auto r = lpt::Interpret(crowded + crowded + "\x1B@next\f");
+  ASSERT_EQ(r.pages.size(), 3u);
+  EXPECT_EQ(r.pages[0].glyphs.size(), lpt::kPageGlyphs);
+  EXPECT_EQ(r.pages[1].glyphs.size(), lpt::kPageGlyphs);
+  EXPECT_EQ(r.pages[2].glyphs.size(), 4u);
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_EQ(r.warnings[0], "page 1 holds more than 65536 characters; the rest of it is left out");
+
+  struct Case {
+    std::string stream;
+    size_t pages;
+    bool tooLong;
+  } cases[] = {
+      {Repeat("\f", lpt::kMostPages), lpt::kMostPages, false},
+      {Repeat("\f", lpt::kMostPages) + "x", lpt::kMostPages, true},
+      {Repeat("\f", lpt::kMostPages + 1) + "\x1B~", lpt::kMostPages, true},  // the code past it is not read
+  };
+  for (const Case& c : cases) {
+    r = lpt::Interpret(c.stream);
+    EXPECT_EQ(r.pages.size(), c.pages) << c.stream.size();
+    EXPECT_EQ(r.tooLong, c.tooLong) << c.stream.size();
+    EXPECT_TRUE(r.warnings.empty()) << c.stream.size();
+  }
+}
+
 // --- the tool itself -------------------------------------------------------
 
 class Lpt2PdfTool : public ::testing::Test {
@@ -206,6 +286,12 @@ TEST_F(Lpt2PdfTool, A4AndTheFailuresThatLeaveNoPdf) {
   Capture("");
   EXPECT_NE(Run(std::string(LPT2PDF) + " " + dir_ + "/LPT1.PRN " + dir_ + "/e.pdf 2>/dev/null"), 0);
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/e.pdf"));
+  // More sheets than any printout: refused as soon as they are passed.
+  const std::string tooLong = Capture(std::string(lpt::kMostPages + 1, '\f') + "more");
+  std::string why;
+  EXPECT_EQ(Run(std::string(LPT2PDF) + " " + tooLong + " " + dir_ + "/long.pdf 2>&1", &why), 1);
+  EXPECT_EQ(why, "LPT2PDF: " + tooLong + ": more than 100000 pages; no printout is that long\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/long.pdf"));
   for (const auto& entry : std::filesystem::directory_iterator(dir_))
     EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
   std::string usage;

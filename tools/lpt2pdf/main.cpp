@@ -165,7 +165,8 @@ int main(int argc, char** argv) {
   printer.onWarning = [&](const std::string& w) { std::fprintf(stderr, "%s: %s\n", gName.c_str(), w.c_str()); };
   std::vector<char> buffer(1 << 16);
   bool readFailed = false;
-  while (out.error == 0) {
+  // Each page goes to cairo as it is finished: only one sheet is held.
+  while (out.error == 0 && !printer.tooLong) {
     const ssize_t n = read(fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -187,10 +188,12 @@ int main(int argc, char** argv) {
   }
   for (auto& [pitch, font] : r.fonts) cairo_scaled_font_destroy(font.font);
   paint::ReleaseFonts();
-  if (readFailed || out.error != 0 || !written || r.pages == 0) {
+  if (readFailed || printer.tooLong || out.error != 0 || !written || r.pages == 0) {
     const int writeError = out.error;
     lpt::AbandonOutput(out);
     if (readFailed) return Fail(error);
+    if (printer.tooLong)
+      return Fail(capture + ": more than " + std::to_string(lpt::kMostPages) + " pages; no printout is that long");
     if (writeError != 0) return Fail(out.shown + ": " + std::strerror(writeError));
     if (!written) return Fail(out.shown + ": cannot write it");
     return Fail(capture + ": holds no printed page");

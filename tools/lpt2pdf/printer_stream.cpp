@@ -1,6 +1,7 @@
 #include "tools/lpt2pdf/printer_stream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace lpt {
@@ -10,10 +11,30 @@ namespace {
 constexpr char kEsc = 27;
 constexpr double kRightLimit = 8.0;  // inches of line the carriage holds
 constexpr int kTabColumns = 8;
+// The head steps in 1/120 inch (a character is 12, 10, 8 or 7 of them wide)
+// and the paper in 1/216 inch: two strikes on the same steps are one cell.
+constexpr double kDotsPerInch = 120;
+constexpr double kPaperStepsPerInch = 216;
+constexpr const char* kPageFull = "page full";  // no printer code is named so
+
+// Each kind of trouble is told once.
+void Warn(Printer& p, const std::string& kind, const std::string& message) {
+  if (!p.warned.insert(kind).second) return;
+  if (p.onWarning) p.onWarning(message);
+}
+
+void WarnUnknown(Printer& p, const std::string& code) { Warn(p, code, "unknown printer code " + code + " skipped"); }
 
 void NewPage(Printer& p) {
+  if (p.pages == kMostPages) {
+    p.tooLong = true;
+    return;
+  }
+  ++p.pages;
   if (p.onPage) p.onPage(std::move(p.page));
   p.page = Page{};
+  p.cells = {};  // its buckets too: a crowded sheet leaves no cost to the next
+  p.goneBack = false;
   p.top = 0;
 }
 
@@ -27,18 +48,63 @@ void LineFeed(Printer& p, double inches) {
   }
 }
 
+uint64_t CellAt(double x, double top) {
+  const auto column = static_cast<uint32_t>(std::lround(x * kDotsPerInch));
+  const auto row = static_cast<uint32_t>(std::lround(top * kPaperStepsPerInch));
+  return uint64_t{row} << 32 | column;
+}
+
+// Every glyph of the sheet so far, by its cell.
+void IndexCells(Printer& p) {
+  for (size_t i = 0; i < p.page.glyphs.size(); ++i) {
+    StruckCell& cell = p.cells[CellAt(p.page.glyphs[i].x, p.page.glyphs[i].top)];
+    cell.glyph[cell.count++] = static_cast<uint16_t>(i);
+  }
+}
+
+void Strike(Printer& p, uint8_t ch) {
+  const uint64_t place = CellAt(p.x, p.top);
+  // Text that only moves on, along the line and down the sheet, meets no
+  // cell twice: the cells are looked up only once the head has gone back.
+  if (!p.goneBack && !p.page.glyphs.empty() && place <= p.furthest) {
+    IndexCells(p);
+    p.goneBack = true;
+  }
+  auto cell = p.cells.end();
+  if (p.goneBack) {
+    cell = p.cells.find(place);
+    if (cell != p.cells.end()) {
+      const StruckCell& struck = cell->second;
+      for (size_t i = 0; i < struck.count; ++i) {
+        const Glyph& g = p.page.glyphs[struck.glyph[i]];
+        if (g.ch == ch && g.pitch == p.pitch) return;
+      }
+      if (struck.count == kCellGlyphs) return;
+    }
+  }
+  if (p.page.glyphs.size() == kPageGlyphs) {
+    Warn(p, kPageFull,
+         "page " + std::to_string(p.pages + 1) + " holds more than " + std::to_string(kPageGlyphs) +
+             " characters; the rest of it is left out");
+    return;
+  }
+  if (p.goneBack) {
+    if (cell == p.cells.end()) cell = p.cells.emplace(place, StruckCell{}).first;
+    StruckCell& struck = cell->second;
+    struck.glyph[struck.count++] = static_cast<uint16_t>(p.page.glyphs.size());
+  } else {
+    p.furthest = place;
+  }
+  p.page.glyphs.push_back({p.x, p.top, p.pitch, ch});
+}
+
 void Print(Printer& p, uint8_t ch) {
   if (p.x + 1 / p.pitch > std::max(kRightLimit, p.margin + 1 / p.pitch) + 1e-9) {
     p.x = p.margin;
     LineFeed(p, p.spacing);
   }
-  if (ch != ' ') p.page.glyphs.push_back({p.x, p.top, p.pitch, ch});
+  if (ch != ' ') Strike(p, ch);
   p.x += 1 / p.pitch;
-}
-
-void Warn(Printer& p, const std::string& code) {
-  if (!p.warned.insert(code).second) return;
-  if (p.onWarning) p.onWarning("unknown printer code " + code + " skipped");
 }
 
 std::string CodeName(std::string_view seq) {
@@ -134,6 +200,7 @@ void Escape(Printer& p, std::string_view seq) {
 
 void Feed(Printer& p, std::string_view bytes) {
   for (const char c : bytes) {
+    if (p.tooLong) return;
     if (!p.pending.empty()) {
       p.pending += c;
       bool known = true;
@@ -141,7 +208,7 @@ void Feed(Printer& p, std::string_view bytes) {
       // A sequence that never ends (a damaged capture) is given up after
       // the longest graphics line a printer takes.
       if (length == 0 && p.pending.size() < 70000) continue;
-      if (!known) Warn(p, CodeName(p.pending));
+      if (!known) WarnUnknown(p, CodeName(p.pending));
       else Escape(p, p.pending);
       p.pending.clear();
       continue;
@@ -167,15 +234,16 @@ void Feed(Printer& p, std::string_view bytes) {
       case 14: case 20: break;                           // double width on a line, off
       case 24: break;                                    // cancel the line: nothing buffered here
       default:
-        if (b < 32) Warn(p, CodeName(std::string_view(&c, 1)));
+        if (b < 32) WarnUnknown(p, CodeName(std::string_view(&c, 1)));
         else Print(p, b);
     }
   }
 }
 
 void Finish(Printer& p) {
+  if (p.tooLong) return;
   if (!p.pending.empty()) {
-    Warn(p, CodeName(p.pending.substr(0, 2)) + " (cut off at the end)");
+    WarnUnknown(p, CodeName(p.pending.substr(0, 2)) + " (cut off at the end)");
     p.pending.clear();
   }
   if (!p.page.glyphs.empty()) NewPage(p);
@@ -189,6 +257,7 @@ Rendering Interpret(std::string_view stream, const Paper& paper) {
   p.onWarning = [&](const std::string& w) { r.warnings.push_back(w); };
   Feed(p, stream);
   Finish(p);
+  r.tooLong = p.tooLong;
   return r;
 }
 
