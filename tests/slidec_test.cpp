@@ -1,6 +1,7 @@
 #include <algorithm>
 // slidec: slide sources, .SCN/.STX pairs and binder pages.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/cp437.h"
 #include "tools/slidec/binder.h"
 #include "tools/slidec/check.h"
 #include "tools/slidec/colours.h"
@@ -41,6 +43,16 @@ std::string Lines(int n, const std::string& line = "") {
 std::string SlideOf(int n, const std::string& text_line = "text") {
   std::string out = "@slide S\n";
   if (n > 0) out += "@caption C\n@text\n" + Lines(n - 1, text_line);
+  return out;
+}
+
+// A legend of `n` different letters, all white on blue.
+std::string LegendOf(int n) {
+  std::string out;
+  for (char32_t c = 0x4E00; c < 0x4E00 + static_cast<char32_t>(n); ++c) {
+    pc::AppendUtf8(out, c);
+    out += " = 1F\n";
+  }
   return out;
 }
 
@@ -205,6 +217,10 @@ TEST(SlidecParse, ReportsErrorsWithLineNumbers) {
       {"@slide A\n@preamble\nx\n", "t.slides:2: @preamble must come before the first @slide"},
       {"@slide A\n@screen 1\n", "t.slides:2: @screen takes nothing after it"},
       {"@slide A\n@caption C\n@text\n\n@no-final-crlf\n", "t.slides:5: @no-final-crlf needs a last line that is not empty"},
+      // What slidec takes in one section; reading stops there, so a hostile source costs little.
+      {Lines(1000, "@slide"), "t.slides:1000: slide 1000: slidec takes at most 999 slides a section"},
+      {"@slide A\n@caption C\n@text\n" + Lines(99998), "t.slides:100001: the .STX would have more than 99999 lines"},
+      {"@legend\n" + LegendOf(257), "t.slides:258: a legend holds at most 256 letters"},
   };
   for (const Case& c : cases) {
     const ParseResult parsed = Parse(c.source);
@@ -214,10 +230,13 @@ TEST(SlidecParse, ReportsErrorsWithLineNumbers) {
   }
 }
 
-TEST(SlidecParse, KeepsGoingAfterAnError) {
+TEST(SlidecParse, KeepsGoingAfterAnErrorButNotForEver) {
   const ParseResult parsed = Parse("@slide A\n@screen\n\xE2\x82\xAC\n" + Lines(24) + "@wat\n");
   EXPECT_EQ(parsed.errors.size(), 2u);
   EXPECT_EQ(parsed.errors.back(), "t.slides:28: unknown directive @wat");
+  const ParseResult flood = Parse(Lines(200, "stray"));
+  ASSERT_EQ(flood.errors.size(), 101u);
+  EXPECT_EQ(flood.errors.back(), "t.slides:101: stopped after 100 errors");
 }
 
 // ---------------------------------------------------------------------------
@@ -278,6 +297,9 @@ TEST(SlidecDecompile, RefusesWhatASourceCannotHold) {
       {screen, "Screenfile A\r\nScreenfile B\r\n", "X.SCN holds 1 screens but X.STX has 2 marker lines"},
       {screen + screen, "Screenfile A\r\n", "X.SCN holds 2 screens but X.STX has 1 marker lines"},
       {screen, "intro\r\nScreenfile A\rB\r\n", "X.STX:2: the marker line holds a BEL, BS, LF, CR or Ctrl-Z"},
+      // Refused on counting, before a slide is made of any marker.
+      {"", Lines(1000, "Screenfile \r"), "X.STX: 1000 marker lines; slidec takes at most 999 slides a section"},
+      {"", Lines(100000, "\r"), "X.STX: more than 99999 lines"},
   };
   for (const Case& c : cases) {
     const PairResult read = ReadPair(c.scn, c.stx, "X.SCN", "X.STX");
@@ -432,10 +454,10 @@ class SlidecCli : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs slidec with `args`; its output lands in out_ and err_.
-  int Run(const std::string& args) {
-    const std::string command = std::string(SLIDEC_BIN) + " " + args + " >" + (dir_ / "out").string() + " 2>" +
-                                (dir_ / "err").string();
+  // Runs slidec with `args` (or `args` as the whole command); its output lands in out_ and err_.
+  int Run(const std::string& args, bool slidec = true) {
+    const std::string command = (slidec ? std::string(SLIDEC_BIN) + " " : "") + args + " >" + (dir_ / "out").string() +
+                                " 2>" + (dir_ / "err").string() + " </dev/null";
     const int status = std::system(command.c_str());
     out_ = ReadFile(dir_ / "out");
     err_ = ReadFile(dir_ / "err");
@@ -483,6 +505,67 @@ TEST_F(SlidecCli, UsageErrorsExitWith2) {
     EXPECT_EQ(Run(args), 2) << args;
     EXPECT_NE(err_.find("usage: slidec"), std::string::npos);
   }
+}
+
+// Hostile inputs and outputs: each refused at once with one line, and
+// nothing it names is replaced or read without end.
+TEST_F(SlidecCli, RefusesWhatIsNoSectionFileAndWritesNoInputOrDevice) {
+  const std::string d = dir_.string() + "/";
+  const Pair demo = Compile(ParseClean(Demo()));
+  const std::string scn = Put("KS.SCN", demo.scn), stx = Put("KS.STX", demo.stx);
+  Put("ks.slides", Demo());
+  const std::string source = Put("SELF.STX", Demo());  // a source whose .STX would be itself
+  ASSERT_EQ(mkfifo((d + "in.SCN").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((d + "out.png").c_str(), 0644), 0);
+  fs::resize_file(Put("huge.STX", ""), (uintmax_t{5} << 30));  // sparse: nothing is written
+  fs::resize_file(Put("BIG.SCN", ""), 1000 * 4000);
+  Put("M.STX", Lines(1000, "Screenfile \r"));
+  struct Case {
+    std::string args;
+    int status;
+    std::string error;  // the whole of stderr
+  };
+  const Case cases[] = {
+      {"render " + d + "in.SCN 1 " + d + "o.png", 1, "slidec: " + d + "in.SCN: not a regular file\n"},
+      {"pages /dev/zero", 1, "slidec: /dev/zero: not a regular file\n"},
+      {"decompile " + scn + " /dev/zero " + d + "z.slides", 1, "slidec: /dev/zero: not a regular file\n"},
+      {"check " + d + " 1", 1, "slidec: " + d + ": not a regular file\n"},
+      {"pages " + d + "huge.STX", 1,
+       "slidec: " + d + "huge.STX: 5368709120 bytes, more than the 16777216 bytes a section's file may have\n"},
+      {"decompile " + d + "BIG.SCN " + stx + " " + d + "z.slides", 1,
+       "slidec: " + d + "BIG.SCN: 4000000 bytes, more than the 3996000 bytes a section's file may have\n"},
+      {"decompile " + Put("E.SCN", "") + " " + d + "M.STX " + d + "z.slides", 1,
+       d + "M.STX: 1000 marker lines; slidec takes at most 999 slides a section (the slide show reads 99)\n"},
+      {"pages " + d + "none.STX", 1, "slidec: " + d + "none.STX: No such file or directory\n"},
+      // Every whole number that names no slide is told so; only other words get the usage.
+      {"render " + d + "KS 3 " + d + "o.png", 1, "slidec: " + scn + ": has no slide 3\n"},
+      {"render " + d + "KS 0 " + d + "o.png", 1, "slidec: " + scn + ": has no slide 0\n"},
+      {"render " + d + "KS -1 " + d + "o.png", 1, "slidec: " + scn + ": has no slide -1\n"},
+      {"render " + d + "KS 99999999999999999999 " + d + "o.png", 1,
+       "slidec: " + scn + ": has no slide 99999999999999999999\n"},
+      // Outputs: never an input, and a FIFO or a device is written as it stands.
+      {"render " + scn + " 1 " + scn, 1, "slidec: " + scn + ": is the input itself; name another output\n"},
+      {"decompile " + scn + " " + stx + " " + stx, 1, "slidec: " + stx + ": is the input itself; name another output\n"},
+      {"compile " + source + " " + d, 1, "slidec: " + d + "SELF.STX: is the input itself; name another output\n"},
+      {"render " + scn + " 1 " + d + "out.png", 1, "slidec: " + d + "out.png: no program is reading this FIFO\n"},
+      {"decompile " + scn + " " + stx + " /dev/null", 0, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run("timeout 10 " + std::string(SLIDEC_BIN) + " " + c.args, false), c.status) << c.args;
+    EXPECT_EQ(err_, c.error) << c.args;
+  }
+  EXPECT_EQ(Run("render " + d + "KS x " + d + "o.png"), 2);
+  EXPECT_TRUE(ReadFile(scn) == demo.scn);
+  EXPECT_EQ(ReadFile(stx), demo.stx);
+  EXPECT_EQ(ReadFile(source), Demo());
+  EXPECT_TRUE(fs::is_fifo(d + "in.SCN"));
+  EXPECT_TRUE(fs::is_fifo(d + "out.png"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_FALSE(fs::exists(d + "o.png"));
+  EXPECT_FALSE(fs::exists(d + "z.slides"));
+  EXPECT_FALSE(fs::exists(d + "SELF.SCN"));  // nothing of a pair is written when one file is refused
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().string().find(".part-"), std::string::npos) << entry.path();
 }
 
 TEST_F(SlidecCli, PagesAndCheck) {

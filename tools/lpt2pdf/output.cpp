@@ -1,6 +1,6 @@
-// Where LPT2PDF's PDF goes. Only a regular file (or a new name) is replaced,
-// and only by a whole PDF: a FIFO, a printer device or /dev/null named as
-// the output is written as it stands and stays what it is.
+// Where a tool's output goes. Only a regular file (or a new name) is
+// replaced, and only by a whole file: a FIFO, a printer device or /dev/null
+// named as the output is written as it stands and stays what it is.
 #include "tools/lpt2pdf/output.h"
 
 #include <fcntl.h>
@@ -19,23 +19,33 @@ namespace {
 constexpr int kBreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr size_t kWriteBlock = 1 << 16;
 constexpr const char* kTemporarySuffix = ".part-XXXXXX";
-constexpr const char* kItself = "is the capture itself; name another output";
+constexpr const char* kCaptureItself = "is the capture itself; name another output";
+constexpr int kSlots = 2;  // outputs open at once: slidec writes a .SCN and its .STX together
 
-// The temporary file a break removes before the signal ends the program.
-char gTemporary[PATH_MAX + 16] = {};
+// The temporary files a break removes before the signal ends the program.
+char gTemporary[kSlots][PATH_MAX + 16] = {};
 
 void OnBreak(int sig) {
-  if (gTemporary[0] != '\0') unlink(gTemporary);
+  for (const char* name : gTemporary)
+    if (name[0] != '\0') unlink(name);
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+void ReleaseSlot(Output& out) {
+  if (out.slot >= 0) gTemporary[out.slot][0] = '\0';
+  out.slot = -1;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Reading a device and writing it is no harm; a file or a FIFO read and
-// written at once destroys the capture or feeds on itself.
-bool IsTheCapture(const struct stat& output, const struct stat& capture) {
-  return SameFile(output, capture) && !S_ISCHR(output.st_mode);
+// written at once destroys the input or feeds on itself.
+bool IsAnInput(const struct stat& output, const std::vector<struct stat>& inputs) {
+  if (S_ISCHR(output.st_mode)) return false;
+  for (const struct stat& input : inputs)
+    if (SameFile(output, input)) return true;
+  return false;
 }
 
 bool Refuse(const Output& out, const std::string& why, std::string* message) {
@@ -45,15 +55,16 @@ bool Refuse(const Output& out, const std::string& why, std::string* message) {
 
 // A FIFO or a character device, opened without waiting: a FIFO nobody reads
 // is refused at once rather than waited on for ever.
-bool OpenStream(Output& out, const std::string& name, bool fifo, const struct stat& capture, std::string* why) {
+bool OpenStream(Output& out, const std::string& name, bool fifo, const std::vector<struct stat>& inputs,
+                const std::string& itself, std::string* why) {
   const int fd = open(name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0 && errno == ENXIO && fifo) return Refuse(out, "no program is reading this FIFO", why);
   if (fd < 0) return Refuse(out, std::strerror(errno), why);
   struct stat st {};
   const bool terminal = isatty(fd);
-  if (fstat(fd, &st) != 0 || IsTheCapture(st, capture) || terminal) {
+  if (fstat(fd, &st) != 0 || IsAnInput(st, inputs) || terminal) {
     close(fd);
-    return Refuse(out, terminal ? "is a terminal; name a file or a pipe" : kItself, why);
+    return Refuse(out, terminal ? "is a terminal; name a file or a pipe" : itself, why);
   }
   // The reader is there: from now on the PDF waits for it as a pipe does.
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -65,16 +76,19 @@ bool OpenStream(Output& out, const std::string& name, bool fifo, const struct st
 // neither the old file nor a file of the user's is ever half overwritten.
 bool OpenFile(Output& out, const std::string& target, mode_t mode, std::string* why) {
   std::string name = target + kTemporarySuffix;
-  if (name.size() >= sizeof gTemporary) return Refuse(out, std::strerror(ENAMETOOLONG), why);
+  if (name.size() >= sizeof gTemporary[0]) return Refuse(out, std::strerror(ENAMETOOLONG), why);
   sigset_t breaks, old;
   sigemptyset(&breaks);
   for (const int sig : kBreakSignals) sigaddset(&breaks, sig);
   sigprocmask(SIG_BLOCK, &breaks, &old);
-  const int fd = mkostemp(name.data(), O_CLOEXEC);
-  const int err = errno;
-  if (fd >= 0) std::memcpy(gTemporary, name.c_str(), name.size() + 1);
+  int slot = 0;
+  while (slot < kSlots && gTemporary[slot][0] != '\0') ++slot;
+  const int fd = slot < kSlots ? mkostemp(name.data(), O_CLOEXEC) : -1;
+  const int err = slot < kSlots ? errno : EMFILE;
+  if (fd >= 0) std::memcpy(gTemporary[slot], name.c_str(), name.size() + 1);
   sigprocmask(SIG_SETMASK, &old, nullptr);
   if (fd < 0) return Refuse(out, std::strerror(err), why);
+  out.slot = slot;
   fchmod(fd, mode);
   out.fd = fd;
   out.target = target;
@@ -104,6 +118,11 @@ bool Flush(Output& out) {
 }  // namespace
 
 bool OpenOutput(Output& out, const std::string& name, const struct stat& capture, std::string* why) {
+  return OpenOutput(out, name, std::vector<struct stat>{capture}, kCaptureItself, why);
+}
+
+bool OpenOutput(Output& out, const std::string& name, const std::vector<struct stat>& inputs,
+                const std::string& itself, std::string* why) {
   signal(SIGPIPE, SIG_IGN);  // a reader that goes away is a write error, told in one line
   signal(SIGXFSZ, SIG_IGN);  // and so is the file-size limit
   struct sigaction action {};
@@ -115,7 +134,7 @@ bool OpenOutput(Output& out, const std::string& name, const struct stat& capture
     out.shown = "standard output";
     struct stat st {};
     if (fstat(STDOUT_FILENO, &st) != 0) return Refuse(out, std::strerror(errno), why);
-    if (IsTheCapture(st, capture)) return Refuse(out, kItself, why);
+    if (IsAnInput(st, inputs)) return Refuse(out, itself, why);
     if (isatty(STDOUT_FILENO)) return Refuse(out, "is a terminal; name a file or a pipe", why);
     out.fd = STDOUT_FILENO;
     return true;
@@ -128,8 +147,9 @@ bool OpenOutput(Output& out, const std::string& name, const struct stat& capture
     umask(mask);
     return OpenFile(out, name, 0666 & ~mask, why);
   }
-  if (IsTheCapture(st, capture)) return Refuse(out, kItself, why);
-  if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) return OpenStream(out, name, S_ISFIFO(st.st_mode), capture, why);
+  if (IsAnInput(st, inputs)) return Refuse(out, itself, why);
+  if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))
+    return OpenStream(out, name, S_ISFIFO(st.st_mode), inputs, itself, why);
   if (S_ISDIR(st.st_mode)) return Refuse(out, "is a directory", why);
   if (!S_ISREG(st.st_mode)) return Refuse(out, "is not a file, a FIFO or a character device", why);
   if (access(name.c_str(), W_OK) != 0) return Refuse(out, std::strerror(errno), why);
@@ -162,7 +182,7 @@ bool FinishOutput(Output& out, std::string* why) {
   out.fd = -1;
   if (out.error == 0 && rename(out.temporary.c_str(), out.target.c_str()) != 0) out.error = errno;
   if (out.error == 0) {
-    gTemporary[0] = '\0';
+    ReleaseSlot(out);
     return true;
   }
   *why = out.shown + ": " + std::strerror(out.error);
@@ -174,7 +194,7 @@ void AbandonOutput(Output& out) {
   if (out.fd >= 0 && out.fd != STDOUT_FILENO) close(out.fd);
   out.fd = -1;
   if (!out.temporary.empty()) unlink(out.temporary.c_str());
-  gTemporary[0] = '\0';
+  ReleaseSlot(out);
 }
 
 }  // namespace lpt

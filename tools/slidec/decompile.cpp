@@ -56,8 +56,29 @@ PairResult ReadPair(std::string_view scn, std::string_view stx, std::string_view
     error(std::string(scn_name) + ": " + std::to_string(scn.size()) +
           " bytes is not a whole number of 4000-byte screens; a source cannot keep the partial screen at the end");
   }
+  // Counted before anything is kept: a pair that makes no source costs no memory.
+  size_t line_count = 0, markers = 0;
+  for (size_t pos = 0; pos < stx.size() && line_count <= kMaxSectionLines; ++line_count) {
+    size_t end = stx.find(kLineEnd, pos);
+    if (end == std::string_view::npos) end = stx.size();
+    if (IsMarker(stx.substr(pos, end - pos))) ++markers;
+    pos = end == stx.size() ? end : end + kLineEnd.size();
+  }
+  const size_t screens = scn.size() / kScreenBytes;
+  if (line_count > kMaxSectionLines) {
+    error(std::string(stx_name) + ": more than " + std::to_string(kMaxSectionLines) +
+          " lines; slidec takes no more in a section (the slide show reads 999)");
+  } else if (markers > kMaxSectionSlides) {
+    error(std::string(stx_name) + ": " + std::to_string(markers) + " marker lines; slidec takes at most " +
+          std::to_string(kMaxSectionSlides) + " slides a section (the slide show reads 99)");
+  } else if (screens != markers) {
+    error(std::string(scn_name) + " holds " + std::to_string(screens) + " screens but " + std::string(stx_name) +
+          " has " + std::to_string(markers) + " marker lines; a source has one screen per slide");
+  }
+  if (!result.errors.empty()) return result;
 
   std::vector<std::string> lines;
+  lines.reserve(line_count);
   size_t pos = 0;
   for (size_t end; (end = stx.find(kLineEnd, pos)) != std::string_view::npos; pos = end + kLineEnd.size())
     lines.emplace_back(stx.substr(pos, end - pos));
@@ -85,12 +106,7 @@ PairResult ReadPair(std::string_view scn, std::string_view stx, std::string_view
     section.slides.push_back(std::move(slide));
   }
 
-  const size_t screens = scn.size() / kScreenBytes;
-  if (screens != section.slides.size()) {
-    error(std::string(scn_name) + " holds " + std::to_string(screens) + " screens but " + std::string(stx_name) +
-          " has " + std::to_string(section.slides.size()) + " marker lines; a source has one screen per slide");
-  }
-  for (size_t k = 0; k < std::min(screens, section.slides.size()); ++k) {
+  for (size_t k = 0; k < screens; ++k) {
     Slide& slide = section.slides[k];
     const std::string_view record = scn.substr(k * kScreenBytes, kScreenBytes);
     for (int r = 0; r < kRows; ++r) {

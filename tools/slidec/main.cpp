@@ -1,10 +1,13 @@
 // slidec: compiles slide sources into the slide show's .SCN/.STX pairs and back.
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "tools/slidec/check.h"
 #include "tools/slidec/compile.h"
 #include "tools/slidec/decompile.h"
+#include "tools/slidec/files.h"
 #include "tools/slidec/glyphs.h"
 #include "tools/slidec/parse.h"
 #include "tools/slidec/render.h"
@@ -29,7 +33,8 @@ constexpr char kUsageText[] =
     "       slidec pages FILE...        (.slides sources or .STX files)\n"
     "       slidec check FILE.slides PAGES\n"
     "       slidec render SECTION SLIDE OUT.png   (SECTION: a .SCN file, or its stem)\n"
-    "       slidec --help | --version\n";
+    "       slidec --help | --version\n"
+    "OUT.slides and OUT.png may be - for standard output.\n";
 
 int Usage() {
   std::cerr << kUsageText;
@@ -41,37 +46,20 @@ int Fail(const std::vector<std::string>& errors) {
   return kFailed;
 }
 
-bool ReadFile(const std::string& path, std::string* data) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (!in) {
-    std::cerr << path << ": cannot read it\n";
-    return false;
-  }
-  *data = buffer.str();
-  return true;
+// A file that cannot be read or written: one line, "slidec: NAME: why".
+bool Complain(const std::string& why) {
+  std::cerr << "slidec: " << why << '\n';
+  return false;
 }
 
-// Written under a temporary name and renamed, so a build never sees half a file.
-bool WriteFile(const fs::path& path, const std::string& data) {
-  const fs::path temporary = path.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << data;
-    if (!out.flush()) {
-      std::cerr << path.string() << ": cannot write it\n";
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temporary, path, ec);
-  if (ec) {
-    std::cerr << path.string() << ": cannot write it: " << ec.message() << '\n';
-    fs::remove(temporary, ec);
-    return false;
-  }
-  return true;
+int Failed(const std::string& why) {
+  Complain(why);
+  return kFailed;
+}
+
+bool ReadFile(const std::string& path, size_t limit, std::string* data, struct stat* st) {
+  std::string why;
+  return ReadInput(path, limit, data, st, &why) || Complain(why);
 }
 
 // The section's DOS file stem: the source's stem in capitals.
@@ -81,9 +69,9 @@ std::string BaseName(const std::string& path) {
   return base;
 }
 
-bool ParseFile(const std::string& path, Section* section) {
+bool ParseFile(const std::string& path, Section* section, struct stat* st) {
   std::string text;
-  if (!ReadFile(path, &text)) return false;
+  if (!ReadFile(path, kMaxTextBytes, &text, st)) return false;
   ParseResult parsed = ParseSource(text, path);
   if (!parsed.errors.empty()) {
     Fail(parsed.errors);
@@ -93,23 +81,43 @@ bool ParseFile(const std::string& path, Section* section) {
   return true;
 }
 
+// Both files are opened and made whole before either takes its place: one
+// refused, or a full disk, leaves the old pair as it was.
 int Compile(const std::string& source, const std::string& dir) {
   Section section;
-  if (!ParseFile(source, &section)) return kFailed;
+  struct stat st {};
+  if (!ParseFile(source, &section, &st)) return kFailed;
+  const std::string scn = CompileScn(section), stx = CompileStx(section);
   std::error_code ec;
   fs::create_directories(dir, ec);
-  const fs::path base = fs::path(dir) / BaseName(source);
-  if (!WriteFile(base.string() + ".SCN", CompileScn(section)) || !WriteFile(base.string() + ".STX", CompileStx(section)))
-    return kFailed;
+  const std::string base = (fs::path(dir) / BaseName(source)).string();
+  lpt::Output scn_out, stx_out;
+  std::string why;
+  if (!BeginOutput(scn_out, base + ".SCN", {st}, &why)) return Failed(why);
+  const bool made = BeginOutput(stx_out, base + ".STX", {st}, &why) && Fill(scn_out, scn, &why) &&
+                    Fill(stx_out, stx, &why) && lpt::FinishOutput(scn_out, &why);
+  if (!made) {
+    lpt::AbandonOutput(scn_out);
+    lpt::AbandonOutput(stx_out);
+    return Failed(why);
+  }
+  if (!lpt::FinishOutput(stx_out, &why)) return Failed(why);
   return kOk;
 }
 
 int Decompile(const std::string& scn_path, const std::string& stx_path, const std::string& out_path) {
   std::string scn, stx;
-  if (!ReadFile(scn_path, &scn) || !ReadFile(stx_path, &stx)) return kFailed;
+  struct stat scn_st {}, stx_st {};
+  if (!ReadFile(scn_path, kMaxScnBytes, &scn, &scn_st) || !ReadFile(stx_path, kMaxTextBytes, &stx, &stx_st))
+    return kFailed;
   const PairResult pair = ReadPair(scn, stx, scn_path, stx_path);
   if (!pair.errors.empty()) return Fail(pair.errors);
-  return WriteFile(out_path, WriteSource(pair.section)) ? kOk : kFailed;
+  const std::string source = WriteSource(pair.section);
+  lpt::Output out;
+  std::string why;
+  if (!BeginOutput(out, out_path, {scn_st, stx_st}, &why) || !WriteWhole(out, source, &why))
+    return Failed(why);
+  return kOk;
 }
 
 bool IsStx(const std::string& path) {
@@ -121,11 +129,12 @@ bool IsStx(const std::string& path) {
 // The .STX as the slide show reads it: from the file itself, or compiled from a source.
 bool LoadFile(const std::string& path, LoadedText* text) {
   std::string stx;
+  struct stat st {};
   if (IsStx(path)) {
-    if (!ReadFile(path, &stx)) return false;
+    if (!ReadFile(path, kMaxTextBytes, &stx, &st)) return false;
   } else {
     Section section;
-    if (!ParseFile(path, &section)) return false;
+    if (!ParseFile(path, &section, &st)) return false;
     stx = CompileStx(section);
   }
   *text = LoadSlideText(stx);
@@ -154,6 +163,7 @@ int Pages(const std::vector<std::string>& files) {
     std::printf("  %s\n", PagesText(pages).c_str());
   }
   if (files.size() > 1) std::printf("all: %s\n", PagesText(total).c_str());
+  if (std::fflush(stdout) != 0) return Failed(std::string("standard output: ") + std::strerror(errno));
   return status;
 }
 
@@ -162,7 +172,8 @@ int Check(const std::string& file, const std::string& pages_text) {
     return Usage();
   const int pages = std::stoi(pages_text);
   Section section;
-  if (!ParseFile(file, &section)) return kFailed;
+  struct stat st {};
+  if (!ParseFile(file, &section, &st)) return kFailed;
   for (const std::string& w : PromptWarnings(section, file)) std::cerr << w << '\n';
   const std::vector<std::string> errors = CheckSection(section, file, pages);
   if (!errors.empty()) return Fail(errors);
@@ -170,23 +181,30 @@ int Check(const std::string& file, const std::string& pages_text) {
   return kOk;
 }
 
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+// A whole number, of any size or sign: one that names no slide is told so, not shown the usage.
+bool IsInteger(const std::string& text) {
+  const size_t digits = text.rfind('-', 0) == 0 ? 1 : 0;
+  return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
 int Render(const std::string& section, const std::string& slide_text, const std::string& png) {
-  if (slide_text.empty() || slide_text.size() > 4 || slide_text.find_first_not_of("0123456789") != std::string::npos)
-    return Usage();
+  if (!IsInteger(slide_text)) return Usage();
   std::string scn = section;
-  if (!fs::exists(scn)) {
+  if (!Exists(scn)) {
     for (const char* ext : {".SCN", ".scn"})
-      if (fs::exists(section + ext)) scn = section + ext;
+      if (Exists(section + ext)) scn = section + ext;
   }
-  std::string error;
-  if (!RenderSlide(scn, std::stoi(slide_text), png, &error)) return Fail({error});
+  std::string why;
+  if (!RenderSlide(scn, slide_text, png, &why)) return Failed(why);
   return kOk;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+int Run(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
   const std::string& command = args[0];
   if (command == "--help" || command == "--version") {
@@ -199,4 +217,17 @@ int main(int argc, char** argv) {
   if (command == "check" && args.size() == 3) return Check(args[1], args[2]);
   if (command == "render" && args.size() == 4) return Render(args[1], args[2], args[3]);
   return Usage();
+}
+
+}  // namespace
+
+// Sizes are checked before anything is kept; running out of memory all the
+// same is still one line, not an abort.
+int main(int argc, char** argv) {
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    Complain("out of memory");
+    return kFailed;
+  }
 }

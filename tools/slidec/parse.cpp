@@ -9,6 +9,11 @@
 namespace slidec {
 namespace {
 
+// Past this many errors the rest of the source is not read: they are not mended one by one.
+constexpr size_t kMaxErrors = 100;
+// One letter for each attribute; a longer legend only costs time at every cell.
+constexpr size_t kMaxLegendLetters = 256;
+
 enum class Block { kNone, kPreamble, kScreen, kLegend, kColours, kText };
 
 struct LegendEntry {
@@ -30,10 +35,36 @@ struct ParseState {
   bool has_screen = false, has_colours = false, has_text = false;
   int text_line = 0;
   int no_final_crlf_line = 0;
+  size_t stx_lines = 0;  // lines the .STX has so far
+  bool stopped = false;  // the rest of the source is not read
 };
 
 void Error(ParseState& st, int line, const std::string& text) {
-  st.out.errors.push_back(std::string(st.file) + ":" + std::to_string(line) + ": " + text);
+  if (st.stopped) return;
+  const std::string where = std::string(st.file) + ":" + std::to_string(line) + ": ";
+  if (st.out.errors.size() == kMaxErrors) {
+    st.out.errors.push_back(where + "stopped after " + std::to_string(kMaxErrors) + " errors");
+    st.stopped = true;
+    return;
+  }
+  st.out.errors.push_back(where + text);
+}
+
+// An error after which nothing more of the source is read.
+void Stop(ParseState& st, int line, const std::string& text) {
+  Error(st, line, text);
+  st.stopped = true;
+}
+
+// Counts a line the .STX gets; past the limit the source is not read further.
+bool TakeStxLine(ParseState& st, int line) {
+  if (st.stx_lines == kMaxSectionLines) {
+    Stop(st, line, "the .STX would have more than " + std::to_string(kMaxSectionLines) +
+                       " lines; slidec takes no more in a section (the slide show reads 999)");
+    return false;
+  }
+  ++st.stx_lines;
+  return true;
 }
 
 bool InSlide(const ParseState& st) { return !st.out.section.slides.empty(); }
@@ -64,6 +95,7 @@ bool NotMarker(ParseState& st, int line, std::string_view bytes) {
 }
 
 void AddBlockLine(ParseState& st, int line, std::string bytes) {
+  if (!TakeStxLine(st, line)) return;
   if (st.block == Block::kPreamble) {
     st.out.section.preamble.push_back(std::move(bytes));
   } else {
@@ -116,6 +148,8 @@ void LegendLine(ParseState& st, int line, std::string_view text) {
   std::string why;
   const int attr = ParseColour(Trim(rest.substr(1)), &why);
   if (attr < 0) return Error(st, line, why);
+  if (st.building.size() == kMaxLegendLetters)
+    return Error(st, line, "a legend holds at most " + std::to_string(kMaxLegendLetters) + " letters, one for each attribute");
   for (const LegendEntry& e : st.building)
     // std::string("'").append(...): g++ 12 raises a false -Wrestrict on "'" + std::string(...).
     if (e.letter == letter)
@@ -180,7 +214,7 @@ void HexDirective(ParseState& st, int line, std::string_view arg) {
   CloseBlock(st);
   if (!InSlide(st) || st.has_text || Current(st).caption) {
     Error(st, line, "@hex stands for a line of @preamble or @text, or for a slide's caption before them");
-  } else if (ok && NotMarker(st, line, bytes)) {
+  } else if (ok && NotMarker(st, line, bytes) && TakeStxLine(st, line)) {
     Current(st).caption = std::move(bytes);
     Current(st).caption_line = line;
   }
@@ -196,6 +230,10 @@ void Directive(ParseState& st, int line, std::string_view name, std::string_view
   if (takes_nothing && !IsBlank(arg)) return Error(st, line, std::string("@").append(name) + " takes nothing after it");
 
   if (name == "slide") {
+    if (st.out.section.slides.size() == kMaxSectionSlides)
+      return Stop(st, line, "slide " + std::to_string(kMaxSectionSlides + 1) + ": slidec takes at most " +
+                                std::to_string(kMaxSectionSlides) + " slides a section (the slide show reads 99)");
+    if (!TakeStxLine(st, line)) return;
     FinishSlide(st);
     Slide slide;
     slide.line = line;
@@ -207,7 +245,7 @@ void Directive(ParseState& st, int line, std::string_view name, std::string_view
     if (Current(st).caption) return Error(st, line, "second caption for this slide");
     if (st.has_text) return Error(st, line, "@caption after the slide's @text");
     std::string bytes;
-    if (StxBytes(st, line, arg, &bytes) && NotMarker(st, line, bytes)) {
+    if (StxBytes(st, line, arg, &bytes) && NotMarker(st, line, bytes) && TakeStxLine(st, line)) {
       Current(st).caption = std::move(bytes);
       Current(st).caption_line = line;
     }
@@ -310,7 +348,7 @@ ParseResult ParseSource(std::string_view text, std::string_view file_name) {
   st.file = file_name;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   int line = 0;
-  for (size_t pos = 0; pos < text.size();) {
+  for (size_t pos = 0; pos < text.size() && !st.stopped;) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
     std::string_view s = text.substr(pos, end - pos);

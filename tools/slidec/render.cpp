@@ -1,37 +1,58 @@
 #include "tools/slidec/render.h"
 
 #include <cairo.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <vector>
 
 #include "tools/lpt2pdf/paint.h"
+#include "tools/slidec/files.h"
+#include "tools/slidec/section.h"
 
 namespace slidec {
 
 namespace {
 
-constexpr int kColumns = 80, kRows = 25, kCellWidth = 9, kCellHeight = 16;
-constexpr size_t kImageBytes = kColumns * kRows * 2;
+constexpr int kCellWidth = 9, kCellHeight = 16;
 
-}  // namespace
-
-bool RenderSlide(const std::string& scn, int slide, const std::string& png, std::string* error) {
-  std::ifstream in(scn, std::ios::binary);
-  if (!in) {
-    *error = scn + ": cannot read it";
+// The screen record of `slide`, read from the open .SCN; a partial screen at the end is no slide.
+bool ReadScreen(int fd, const struct stat& st, const std::string& scn, const std::string& slide, std::string* screen,
+                std::string* error) {
+  const auto screens = static_cast<unsigned long long>(st.st_size) / kScreenBytes;
+  unsigned long long number = 0;
+  const auto [end, failure] = std::from_chars(slide.data(), slide.data() + slide.size(), number);
+  if (failure != std::errc() || end != slide.data() + slide.size() || number < 1 || number > screens) {
+    *error = scn + ": has no slide " + slide;
     return false;
   }
-  std::vector<char> image(kImageBytes);
-  in.seekg(static_cast<std::streamoff>(slide - 1) * static_cast<std::streamoff>(kImageBytes));
-  if (slide < 1 || !in.read(image.data(), static_cast<std::streamsize>(image.size()))) {
-    *error = scn + ": has no slide " + std::to_string(slide);
-    return false;
+  screen->assign(kScreenBytes, '\0');
+  size_t got = 0;
+  const off_t at = static_cast<off_t>((number - 1) * kScreenBytes);
+  while (got < kScreenBytes) {
+    const ssize_t n = pread(fd, screen->data() + got, kScreenBytes - got, at + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *error = scn + ": " + std::strerror(errno);
+      return false;
+    }
+    if (n == 0) {
+      *error = scn + ": has no slide " + slide;  // cut short since it was looked at
+      return false;
+    }
+    got += static_cast<size_t>(n);
   }
-  cairo_font_face_t* face = paint::MonoFont(error);
-  if (!face) return false;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kColumns * kCellWidth, kRows * kCellHeight);
-  cairo_t* cr = cairo_create(surface);
+  return true;
+}
+
+cairo_status_t WritePng(void* closure, const unsigned char* data, unsigned int length) {
+  return lpt::WriteOutput(*static_cast<lpt::Output*>(closure), data, length) ? CAIRO_STATUS_SUCCESS
+                                                                             : CAIRO_STATUS_WRITE_ERROR;
+}
+
+void Draw(cairo_t* cr, cairo_font_face_t* face, const std::string& screen) {
   const double size = kCellWidth / paint::AdvancePerEm(face);
   cairo_matrix_t matrix, identity;
   cairo_matrix_init_scale(&matrix, size, size);
@@ -43,22 +64,45 @@ bool RenderSlide(const std::string& scn, int slide, const std::string& png, std:
   for (int row = 0; row < kRows; ++row) {
     for (int col = 0; col < kColumns; ++col) {
       const size_t at = static_cast<size_t>(row * kColumns + col) * 2;
-      const auto ch = static_cast<uint8_t>(image[at]);
-      const auto attr = static_cast<uint8_t>(image[at + 1]);
+      const auto ch = static_cast<uint8_t>(screen[at]);
+      const auto attr = static_cast<uint8_t>(screen[at + 1]);
       paint::DrawCell(cr, col * kCellWidth, row * kCellHeight, kCellWidth, kCellHeight, ch, paint::kPalette[attr & 15],
                       paint::kPalette[(attr >> 4) & 7], font, glyphs);
     }
   }
   cairo_scaled_font_destroy(font);
+}
+
+}  // namespace
+
+bool RenderSlide(const std::string& scn, const std::string& slide, const std::string& png, std::string* error) {
+  struct stat st {};
+  const int fd = OpenInput(scn, &st, error);
+  if (fd < 0) return false;
+  std::string screen;
+  const bool read = ReadScreen(fd, st, scn, slide, &screen, error);
+  close(fd);
+  if (!read) return false;
+  lpt::Output out;
+  if (!BeginOutput(out, png, {st}, error)) return false;
+  cairo_font_face_t* face = paint::MonoFont(error);
+  if (!face) {
+    lpt::AbandonOutput(out);
+    return false;
+  }
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kColumns * kCellWidth, kRows * kCellHeight);
+  cairo_t* cr = cairo_create(surface);
+  Draw(cr, face, screen);
   cairo_destroy(cr);
-  const cairo_status_t status = cairo_surface_write_to_png(surface, png.c_str());
+  const cairo_status_t status = cairo_surface_write_to_png_stream(surface, WritePng, &out);
   cairo_surface_destroy(surface);
   paint::ReleaseFonts();
   if (status != CAIRO_STATUS_SUCCESS) {
-    *error = png + ": cannot write it (" + cairo_status_to_string(status) + ")";
+    *error = out.shown + ": " + (out.error != 0 ? std::strerror(out.error) : cairo_status_to_string(status));
+    lpt::AbandonOutput(out);
     return false;
   }
-  return true;
+  return lpt::FinishOutput(out, error);
 }
 
 }  // namespace slidec

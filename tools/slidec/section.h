@@ -16,6 +16,15 @@ inline constexpr size_t kScreenBytes = 2 * kRows * kColumns;  // one .SCN record
 inline constexpr std::string_view kMarker = "Screenfile ";
 inline constexpr std::string_view kLineEnd = "\r\n";
 
+// The most slidec takes in one section: ten times the slides and a hundred
+// times the lines the slide show reads (so a check can still tell how far a
+// section is over), and files no bigger than such a section. Within these a
+// section costs a few megabytes beyond the size of its files.
+inline constexpr size_t kMaxSectionSlides = 999;
+inline constexpr size_t kMaxSectionLines = 99999;  // .STX lines
+inline constexpr size_t kMaxScnBytes = kMaxSectionSlides * kScreenBytes;
+inline constexpr size_t kMaxTextBytes = size_t{16} << 20;  // a source or a .STX
+
 // 25 rows of 80 bytes, top row first.
 using Grid = std::array<std::array<uint8_t, kColumns>, kRows>;
 
