@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
+#include "console/newfile.h"
 #include "console/text.h"
 #include "harness.h"
 #include "install/install.h"
@@ -462,6 +464,96 @@ TEST_F(InstallTest, ToolThatCannotStartCountsAsAFailure) {
   for (int k = 1; k <= 5; ++k)
     EXPECT_TRUE(Shown(std::string("Something went wrong when unpacking ") + ArchiveNames[k - 1])) << k;
   EXPECT_TRUE(Shown("KELMR31A.ZIP\nKELMR31B.ZIP\nKELMR31C.ZIP\nKELMR31D.ZIP\nKELMR31E.ZIP\n"));
+}
+
+// The new copy of the tool and the stamped forms are written under names
+// that no file holds: a user's file under the first such name, or a link
+// there, stays as it was, and no new file is left beside the kit's.
+TEST_F(InstallTest, UsersFilesUnderTheNewFileNamesSurvive) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;  // the user's files
+    bool link;                       // the first of them a link that leads nowhere
+  };
+  const Case cases[] = {
+      {"~PKUNZIP.EXE in \\KELVUE", {"KELVUE/~PKUNZIP.EXE"}, false},
+      {"~PKUNZIP.EXE and ~PKUNZI1.EXE in \\KELWORK", {"KELWORK/~PKUNZIP.EXE", "KELWORK/~PKUNZI1.EXE"}, false},
+      {"~ORDERFR.TXT in both", {"KELWORK/~ORDERFR.TXT", "KELVUE/~orderfr.txt"}, false},
+      {"a link ~PKUNZIP.EXE that leads nowhere", {"KELWORK/~PKUNZIP.EXE"}, true},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(Disk());
+    fs::remove_all(Root("outside"));
+    PutWholeKit(Floppy());
+    std::map<std::string, std::string> users;
+    for (const auto& name : c.names) {
+      users[name] = "the user's " + name;
+      WriteFile(Disk(name), users[name]);
+    }
+    if (c.link) {
+      fs::remove(Disk(c.names[0]));
+      fs::create_symlink(Root("outside/NEW.EXE"), Disk(c.names[0]));
+    }
+    pc::headless::ClearInput();
+    EXPECT_EQ(RunInstallWith(Then(Pages(), {{Ch('c')}})), 0) << c.what << "\n" << Screen();
+    EXPECT_EQ(ReadFile(Disk("KELWORK/PKUNZIP.EXE")), ReadFile(Floppy("PKUNZIP.EXE"))) << c.what;
+    EXPECT_NE(ReadFile(Disk("KELVUE/ORDERFRM.TXT")).find("183-B44"), std::string::npos) << c.what;
+    EXPECT_NE(ReadFile(Disk("KELWORK/ORDERFRM.TXT")).find("183-B44"), std::string::npos) << c.what;
+    if (c.link) {
+      EXPECT_TRUE(fs::is_symlink(Disk(c.names[0]))) << c.what;
+      EXPECT_FALSE(fs::exists(Root("outside"))) << c.what;
+    } else {
+      for (const auto& [name, bytes] : users) EXPECT_EQ(ReadFile(Disk(name)), bytes) << c.what << ": " << name;
+    }
+    for (const char* dir : {"KELVUE", "KELWORK"})
+      for (const auto& entry : fs::directory_iterator(Disk(dir))) {
+        const std::string name = std::string(dir) + "/" + entry.path().filename().string();
+        if (entry.path().filename().string()[0] == '~') {
+          EXPECT_EQ(users.count(name), 1u) << c.what << ": " << name;
+        }
+      }
+  }
+}
+
+// Every name tried for a new file is a DOS name of its own in the same
+// folder, with the same extension.
+TEST(NewFileNames, AHundredDistinctDosNames) {
+  for (const std::string name : {"C:\\KELWORK\\~PKUNZIP.EXE", "KELSHOW.$$$", "C:\\~A.TXT", "~NOEXT"}) {
+    const size_t start = name.find_last_of("\\") + 1;
+    const size_t dot = std::min(name.find('.', start), name.size());
+    std::set<std::string> seen;
+    for (int n = 0; n < kNewFileNames; ++n) {
+      const std::string numbered = NumberedName(name, n);
+      EXPECT_TRUE(seen.insert(numbered).second) << numbered;
+      EXPECT_EQ(numbered.substr(0, start), name.substr(0, start)) << numbered;
+      const size_t numberedDot = std::min(numbered.find('.', start), numbered.size());
+      EXPECT_LE(numberedDot - start, 8u) << numbered;
+      EXPECT_EQ(numbered.substr(numberedDot), name.substr(dot)) << numbered;
+      EXPECT_EQ(numbered[start], name[start]) << numbered;
+    }
+  }
+  EXPECT_EQ(NumberedName("C:\\KELWORK\\~PKUNZIP.EXE", 1), "C:\\KELWORK\\~PKUNZI1.EXE");
+  EXPECT_EQ(NumberedName("KELSHOW.$$$", 12), "KELSHO12.$$$");
+}
+
+// A break while the tool is copied: the new copy goes with the install.
+TEST_F(InstallTest, BreakWhileTheToolIsCopiedLeavesNoNewFile) {
+  PutWholeKit(Floppy());
+  WriteFile(Floppy("PKUNZIP.EXE"), std::string(200000, 'p'));
+  WriteFile(Disk("KELWORK/PKUNZIP.EXE"), "the tool of an earlier install");
+  setup_.operationMs = 100;  // each block read and write shows the screen
+  bool sent = false;
+  pc::headless::OnPresent([&] {
+    if (!sent && fs::exists(Disk("KELWORK/~PKUNZIP.EXE"))) {
+      pc::headless::SendBreak();
+      sent = true;
+    }
+  });
+  pc::headless::QueueEachKey({keys::kSpace, keys::kSpace, keys::kSpace, keys::kSpace, Ch('c')});
+  EXPECT_EQ(Run(RunInstall, setup_), pc::kUserBreak);
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(ReadFile(Disk("KELWORK/PKUNZIP.EXE")), "the tool of an earlier install");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Disk("KELWORK/~PKUNZIP.EXE"))));
 }
 
 TEST_F(InstallTest, RepeatedInstallKeepsTheUsersFilesAndRemovesTheListedOnes) {
