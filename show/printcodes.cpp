@@ -183,10 +183,11 @@ void LoadPrinterCodes() {
   pc::File f;
   pc::Assign(f, kCodesFile);
   pc::Check(pc::Reset(f, 1));
-  // Exactly one record: a short or a long file is damaged, not half-read.
+  // The first record: a file cut short is damaged, not half-read; what
+  // follows a whole record (the Ctrl-Z an editor adds) is not read.
   int64_t size = 0;
   pc::Check(pc::FileSize(f, &size));
-  if (size != static_cast<int64_t>(kCodesRecord)) pc::Check(pc::kDiskReadError);
+  if (size < static_cast<int64_t>(kCodesRecord)) pc::Check(pc::kDiskReadError);
   PrinterCodeTable read{};
   pc::Check(pc::BlockRead(f, read.data(), kCodesRecord, nullptr));
   pc::Check(pc::Close(f));

@@ -326,25 +326,43 @@ TEST_F(PrintCodesTest, ChartOnF8AndBack) {
   EXPECT_EQ(chart[24], std::string(80, ' '));
 }
 
-TEST_F(PrintCodesTest, DamagedFileIsFatalWithItsCode) {
+// A file of one record or more gives its first record (an editor leaves a
+// Ctrl-Z after it); a shorter one is damaged. Neither is written by loading.
+TEST_F(PrintCodesTest, FirstRecordOfTheFileOrDamaged) {
+  std::string mine = kDefaults;
+  mine[1] = 7;
   struct Case {
     const char* what;
     std::string bytes;
     int status;
+    const char* reset;  // the grid's first function, when loaded
   };
   const Case cases[] = {
-      {"empty", "", 100},
-      {"short", std::string(49, '\x01'), 100},
-      {"long", kDefaults + "x", 100},
-      {"two records", kDefaults + kDefaults, 100},
+      {"empty", "", 100, nullptr},
+      {"short", mine.substr(0, 49), 100, nullptr},
+      {"one record", mine, 0, "2/7 64"},
+      {"a Ctrl-Z after it", mine + "\x1A", 0, "2/7 64"},
+      {"two records", mine + kDefaults, 0, "2/7 64"},
   };
   for (const Case& c : cases) {
     WriteFile(Cfg(), c.bytes);
-    int status = 0;
-    EXPECT_FALSE(Settings({keys::kEnd}, &status)) << c.what;
+    std::vector<std::string> values;
+    pc::headless::OnWait([&] { values = GridValues(); });
+    int status = -1;
+    EXPECT_EQ(Settings({keys::kEnd}, &status), c.status == 0) << c.what;
     EXPECT_EQ(status, c.status) << c.what;
+    if (c.reset) {
+      ASSERT_FALSE(values.empty()) << c.what;
+      EXPECT_EQ(values[0], c.reset) << c.what;
+    }
     EXPECT_EQ(ReadFile(Cfg()), c.bytes) << c.what;
   }
+  // A change is saved as the one record.
+  WriteFile(Cfg(), mine + "\x1A");
+  EXPECT_TRUE(Settings(Enter("1") + std::vector<uint16_t>{keys::kEnd}));
+  std::string saved = mine;
+  saved[0] = 1;
+  EXPECT_EQ(ReadFile(Cfg()), saved);
 }
 
 TEST_F(PrintCodesTest, ReadOnlyFileLoadsAndRefusesAChange) {
