@@ -169,6 +169,18 @@ void UnpackingLoop() {
   }
 }
 
+// The copy of the tool in `dir` is the kit's own, put there by an earlier
+// install: it is renewed whatever attributes it was left with, as the
+// listed old files go whatever theirs. A link there is not followed.
+void CopyToolInto(const std::string& tool, const char* dir) {
+  const std::string copy = Install.DriveRoot + dir + "\\" + kToolName;
+  // Its attributes are read without opening it: a copy left unreadable is found too.
+  int attributes = 0;
+  const bool there = pc::GetAttributes(copy, &attributes) == pc::kOk && !(attributes & pc::kAttrDirectory);
+  if (there && !pc::SameFile(tool, copy)) pc::Check(pc::SetAttributes(copy, pc::kAttrArchive));
+  CopyFileKeepTime(tool, copy);
+}
+
 // The copy of the tool beside the slide show has done its work.
 void RemoveSlideToolCopy() {
   pc::Check(pc::ChangeDir(Install.DriveRoot + kSlideDirName));
@@ -220,8 +232,8 @@ void ChooseTargetDrive() {
 void LocateUnzipTool() {
   const std::string besideArchives = Install.SourceDir + kToolName;
   if (FileExists(besideArchives)) {
-    CopyFileKeepTime(besideArchives, Install.DriveRoot + kWorkDirName + "\\" + kToolName);
-    CopyFileKeepTime(besideArchives, Install.DriveRoot + kSlideDirName + "\\" + kToolName);
+    CopyToolInto(besideArchives, kWorkDirName);
+    CopyToolInto(besideArchives, kSlideDirName);
     Install.UnzipPath = kToolName;
     return;
   }

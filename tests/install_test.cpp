@@ -3,6 +3,7 @@
 // tool on the real kit), and the screen is read at every wait for a key.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -464,6 +465,51 @@ TEST_F(InstallTest, ToolThatCannotStartCountsAsAFailure) {
   for (int k = 1; k <= 5; ++k)
     EXPECT_TRUE(Shown(std::string("Something went wrong when unpacking ") + ArchiveNames[k - 1])) << k;
   EXPECT_TRUE(Shown("KELMR31A.ZIP\nKELMR31B.ZIP\nKELMR31C.ZIP\nKELMR31D.ZIP\nKELMR31E.ZIP\n"));
+}
+
+// The kit's own copies of its tool, left read-only or hidden by an earlier
+// installation (or by hand), are renewed; a link there is replaced alone,
+// and the file it leads to stays as it was.
+TEST_F(InstallTest, KitsOwnCopiesOfTheToolAreRenewedWhateverTheirAttributes) {
+  const std::string outside = Root("outside/PKUNZIP.EXE");
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> leave;  // the copy an earlier install left, made so
+  };
+  const Case cases[] = {
+      {"read-only", [](const std::string& copy) { chmod(copy.c_str(), 0444); }},
+      {"no permissions at all", [](const std::string& copy) { chmod(copy.c_str(), 0); }},
+      {"read-only and hidden", [](const std::string& copy) {
+         chmod(copy.c_str(), 0444);
+         setxattr(copy.c_str(), "user.DOSATTRIB", "0x23", 4, 0);
+       }},
+      {"a link to a read-only file", [&](const std::string& copy) {
+         fs::remove(copy);
+         WriteFile(outside, "the user's own tool");
+         chmod(outside.c_str(), 0444);
+         fs::create_symlink(outside, copy);
+       }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(Disk());
+    fs::remove_all(Root("outside"));
+    fs::remove(Home("unzip.log"));
+    PutWholeKit(Floppy());
+    for (const char* dir : {"KELWORK", "KELVUE"}) {
+      WriteFile(Disk(std::string(dir) + "/PKUNZIP.EXE"), "the tool of an earlier install");
+      c.leave(Disk(std::string(dir) + "/PKUNZIP.EXE"));
+    }
+    pc::headless::ClearInput();
+    EXPECT_EQ(RunInstallWith(Then(Pages(), {{Ch('c')}})), 0) << c.what << "\n" << Screen();
+    EXPECT_EQ(Starts().size(), 6u) << c.what;
+    EXPECT_FALSE(fs::is_symlink(Disk("KELWORK/PKUNZIP.EXE"))) << c.what;
+    EXPECT_EQ(ReadFile(Disk("KELWORK/PKUNZIP.EXE")), ReadFile(Floppy("PKUNZIP.EXE"))) << c.what;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Disk("KELVUE/PKUNZIP.EXE")))) << c.what;
+    if (fs::exists(outside)) {
+      EXPECT_EQ(ReadFile(outside), "the user's own tool") << c.what;
+      EXPECT_EQ(fs::status(outside).permissions(), static_cast<fs::perms>(0444)) << c.what;
+    }
+  }
 }
 
 // The new copy of the tool and the stamped forms are written under names
