@@ -21,6 +21,9 @@ constexpr int kRuleIndent = 16;
 constexpr int kRuleLength = 47;
 constexpr const char* kEmptyFlags = "     ";
 constexpr const char* kAllUnpacked = "11111";
+// The status of an install that unpacked nothing: a failure, as a Linux
+// command ends one, and no run-time error's number.
+constexpr int kNothingInstalled = 1;
 
 struct Page {
   const char* const* Lines;
@@ -142,6 +145,14 @@ char Upper(char ch) { return IsLower(ch) ? static_cast<char>(ch - 'a' + 'A') : c
 [[noreturn]] void StopInstall() {
   pc::ChangeDir(Install.StartDir);
   pc::Halt(0);
+}
+
+// No archive was unpacked: the commands screen would speak of a product
+// that is not there.
+[[noreturn]] void EndWithNothingInstalled() {
+  pc::WriteLn("Nothing has been installed: none of KELMR31A.ZIP to KELMR31E.ZIP was unpacked.");
+  pc::ChangeDir(Install.StartDir);
+  pc::Halt(kNothingInstalled);
 }
 
 void UnpackingLoop() {
@@ -322,6 +333,10 @@ void RunInstall() {
   UnpackingLoop();
 
   RestoreFileMode();
+  if (Install.UnpackedFlags == kEmptyFlags) {
+    RemoveSlideToolCopy();
+    EndWithNothingInstalled();
+  }
   StampOrderForm();
   RemoveSlideToolCopy();
   ShowCommandsScreen();

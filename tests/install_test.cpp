@@ -461,10 +461,53 @@ TEST_F(InstallTest, ToolThatCannotStartCountsAsAFailure) {
   WriteFile(Floppy("PKUNZIP.EXE"), "not a program");
   EXPECT_EQ(RunInstallWith(Then(Pages(), {{Ch('c')}, {keys::kSpace}, {keys::kSpace}, {keys::kSpace}, {keys::kSpace},
                                           {keys::kSpace}, {Ch('n')}})),
-            0);
+            1);
   for (int k = 1; k <= 5; ++k)
     EXPECT_TRUE(Shown(std::string("Something went wrong when unpacking ") + ArchiveNames[k - 1])) << k;
   EXPECT_TRUE(Shown("KELMR31A.ZIP\nKELMR31B.ZIP\nKELMR31C.ZIP\nKELMR31D.ZIP\nKELMR31E.ZIP\n"));
+}
+
+// An install that unpacked no archive says so and fails; as soon as one
+// archive is unpacked the flow ends on the commands screen as ever.
+TEST_F(InstallTest, NothingUnpackedIsAFailureAndSaysSo) {
+  const std::string nothing = "Nothing has been installed: none of KELMR31A.ZIP to KELMR31E.ZIP was unpacked.";
+  const std::string commands = " To use VELNORA type these commands and press Enter after each:";
+  struct Case {
+    const char* what;
+    std::function<void()> kit;
+    std::vector<std::vector<uint16_t>> answers;  // after the drive
+    int status;
+  };
+  const Case cases[] = {
+      {"no archive, the tool typed in", [this] { PutTool(Disk("TOOLS")); },
+       {Line("C:\\TOOLS\\PKUNZIP.EXE"), {Ch('n')}}, 1},
+      {"the tool fails on every archive", [this] {
+         PutWholeKit(Floppy());
+         for (int k = 1; k <= 5; ++k) PutArchive(Floppy(), k, "exit 1\n");
+       },
+       {{keys::kSpace}, {keys::kSpace}, {keys::kSpace}, {keys::kSpace}, {keys::kSpace}, {Ch('n')}}, 1},
+      {"one archive of five", [this] {
+         PutTool(Floppy());
+         PutArchive(Floppy(), 4);
+       },
+       {{Ch('n')}}, 0},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(Disk());
+    fs::remove_all(Floppy());
+    fs::create_directories(Floppy());
+    // An earlier installation's form: stamped only when something came.
+    WriteFile(Disk("KELVUE/ORDERFRM.TXT"), OrderForm(100));
+    c.kit();
+    pc::headless::ClearInput();
+    EXPECT_EQ(RunInstallWith(Then(Then(Pages(), {{Ch('c')}}), c.answers)), c.status) << c.what;
+    const bool installed = c.status == 0;
+    EXPECT_EQ(Screen().find(nothing) != std::string::npos, !installed) << c.what << "\n" << Screen();
+    EXPECT_EQ(pc::headless::RowText(1) == commands, installed) << c.what;
+    EXPECT_EQ(ReadFile(Disk("KELVUE/ORDERFRM.TXT")).find("183-B44") != std::string::npos, installed) << c.what;
+    EXPECT_FALSE(fs::exists(Disk("KELVUE/PKUNZIP.EXE"))) << c.what;
+    EXPECT_EQ(Ended.dir, "A:\\") << c.what;
+  }
 }
 
 // The kit's own copies of its tool, left read-only or hidden by an earlier
