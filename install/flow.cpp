@@ -21,6 +21,9 @@ constexpr int kRuleIndent = 16;
 constexpr int kRuleLength = 47;
 constexpr const char* kEmptyFlags = "     ";
 constexpr const char* kAllUnpacked = "11111";
+// The status of an install that unpacked nothing: a failure, as a Linux
+// command ends one, and no run-time error's number.
+constexpr int kNothingInstalled = 1;
 
 struct Page {
   const char* const* Lines;
@@ -144,6 +147,14 @@ char Upper(char ch) { return IsLower(ch) ? static_cast<char>(ch - 'a' + 'A') : c
   pc::Halt(0);
 }
 
+// No archive was unpacked: the commands screen would speak of a product
+// that is not there.
+[[noreturn]] void EndWithNothingInstalled() {
+  pc::WriteLn("Nothing has been installed: none of KELMR31A.ZIP to KELMR31E.ZIP was unpacked.");
+  pc::ChangeDir(Install.StartDir);
+  pc::Halt(kNothingInstalled);
+}
+
 void UnpackingLoop() {
   for (;;) {
     UnpackSlideArchives();
@@ -167,6 +178,18 @@ void UnpackingLoop() {
     pc::Write(" ");
     pc::WriteLn();
   }
+}
+
+// The copy of the tool in `dir` is the kit's own, put there by an earlier
+// install: it is renewed whatever attributes it was left with, as the
+// listed old files go whatever theirs. A link there is not followed.
+void CopyToolInto(const std::string& tool, const char* dir) {
+  const std::string copy = Install.DriveRoot + dir + "\\" + kToolName;
+  // Its attributes are read without opening it: a copy left unreadable is found too.
+  int attributes = 0;
+  const bool there = pc::GetAttributes(copy, &attributes) == pc::kOk && !(attributes & pc::kAttrDirectory);
+  if (there && !pc::SameFile(tool, copy)) pc::Check(pc::SetAttributes(copy, pc::kAttrArchive));
+  CopyFileKeepTime(tool, copy);
 }
 
 // The copy of the tool beside the slide show has done its work.
@@ -220,8 +243,8 @@ void ChooseTargetDrive() {
 void LocateUnzipTool() {
   const std::string besideArchives = Install.SourceDir + kToolName;
   if (FileExists(besideArchives)) {
-    CopyFileKeepTime(besideArchives, Install.DriveRoot + kWorkDirName + "\\" + kToolName);
-    CopyFileKeepTime(besideArchives, Install.DriveRoot + kSlideDirName + "\\" + kToolName);
+    CopyToolInto(besideArchives, kWorkDirName);
+    CopyToolInto(besideArchives, kSlideDirName);
     Install.UnzipPath = kToolName;
     return;
   }
@@ -310,6 +333,10 @@ void RunInstall() {
   UnpackingLoop();
 
   RestoreFileMode();
+  if (Install.UnpackedFlags == kEmptyFlags) {
+    RemoveSlideToolCopy();
+    EndWithNothingInstalled();
+  }
   StampOrderForm();
   RemoveSlideToolCopy();
   ShowCommandsScreen();

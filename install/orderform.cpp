@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/newfile.h"
 #include "console/text.h"
 #include "install/install.h"
 #include "pc/pc.h"
@@ -40,9 +41,10 @@ char* ReadWholeFile(const std::string& name, size_t minimum, size_t* size) {
   return buffer;
 }
 
-// A new file is written beside the old one under this name and then put in
-// its place, so a disk that fills up never leaves a damaged file under the
-// real name. The extension stays: it is what makes a program file.
+// A new file is written beside the old one under this name (or the first
+// numbered one that is free) and then put in its place, so a disk that fills
+// up never leaves a damaged file under the real name. The extension stays:
+// it is what makes a program file.
 std::string NewFileName(const std::string& name) {
   const size_t slash = name.find_last_of("\\:");
   const size_t start = slash == std::string::npos ? 0 : slash + 1;
@@ -53,29 +55,18 @@ std::string NewFileName(const std::string& name) {
 }
 
 // Ends a failed new file: it is removed and the failure reported.
-void CheckNewFile(int err, pc::File& f, const std::string& newName) {
+void CheckNewFile(int err, pc::File& f) {
   if (err == pc::kOk) return;
-  pc::Close(f);
-  pc::Erase(newName);
+  DropNewFile(f);
   pc::Check(err);
 }
 
-// Puts the complete new file in place of `name`.
-void PutInPlace(const std::string& newName, const std::string& name) {
-  if (const int err = pc::ReplaceFile(newName, name)) {
-    pc::Erase(newName);
-    pc::Check(err);
-  }
-}
-
 void WriteWholeFile(const std::string& name, const char* bytes, size_t size) {
-  const std::string newName = NewFileName(name);
   pc::File f;
-  pc::Assign(f, newName);
-  pc::Check(pc::Rewrite(f, 1));
-  CheckNewFile(pc::BlockWrite(f, bytes, size, nullptr), f, newName);
-  CheckNewFile(pc::Close(f), f, newName);
-  PutInPlace(newName, name);
+  pc::Check(CreateNewFile(f, NewFileName(name), 1));
+  CheckNewFile(pc::BlockWrite(f, bytes, size, nullptr), f);
+  CheckNewFile(pc::Close(f), f);
+  pc::Check(PutNewFileInPlace(f, name));
 }
 
 }  // namespace
@@ -126,19 +117,17 @@ void CopyFileKeepTime(std::string_view sourceName, std::string_view destinationN
     return;
   }
   const std::string finalName = destination.name;
-  const std::string newName = NewFileName(finalName);
-  pc::Assign(destination, newName);
-  pc::Check(pc::Rewrite(destination, 1));
+  pc::Check(CreateNewFile(destination, NewFileName(finalName), 1));
   size_t n = 0;
   do {
-    CheckNewFile(pc::BlockRead(source, buffer, size, &n), destination, newName);
-    CheckNewFile(pc::BlockWrite(destination, buffer, n, nullptr), destination, newName);
+    CheckNewFile(pc::BlockRead(source, buffer, size, &n), destination);
+    CheckNewFile(pc::BlockWrite(destination, buffer, n, nullptr), destination);
   } while (n != 0);
-  pc::Check(pc::Close(source));
-  CheckNewFile(pc::Close(destination), destination, newName);
-  CheckNewFile(pc::Reset(destination, 1), destination, newName);
-  CheckNewFile(pc::SetFileTime(destination, stamp), destination, newName);
-  CheckNewFile(pc::Close(destination), destination, newName);
-  PutInPlace(newName, finalName);
+  CheckNewFile(pc::Close(source), destination);
+  CheckNewFile(pc::Close(destination), destination);
+  CheckNewFile(pc::Reset(destination, 1), destination);
+  CheckNewFile(pc::SetFileTime(destination, stamp), destination);
+  CheckNewFile(pc::Close(destination), destination);
+  pc::Check(PutNewFileInPlace(destination, finalName));
   pc::FreeMem(buffer);
 }

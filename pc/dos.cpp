@@ -296,6 +296,22 @@ int CreateFile(File& f, int flags) {
   return kOk;
 }
 
+// The name is created here or not at all: O_EXCL never opens what is there,
+// a link included, so a file that appears after the look-up is not touched.
+int CreateExclusive(File& f) {
+  detail::Working();
+  Resolved r;
+  if (const int err = ResolveFile(f.name, &r)) return err;
+  if (r.exists) return kFileExists;
+  if (ReadOnlyPath(ParentOf(r.host))) return kAccessDenied;
+  const int how = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+  const int fd = open(r.host.c_str(), how, NewFileMode(r.host));
+  if (fd < 0) return errno == EEXIST ? kFileExists : FromErrno(errno, kPathNotFound);
+  f.fd = fd;
+  f.canRead = f.canWrite = true;
+  return kOk;
+}
+
 void StartText(File& f, size_t bufferSize) {
   f.text = true;
   f.recordSize = 1;
@@ -447,6 +463,14 @@ int Rewrite(File& f, size_t recordSize) {
   f.text = false;
   f.recordSize = std::max<size_t>(recordSize, 1);
   return CreateFile(f, O_RDWR);
+}
+
+int CreateNew(File& f, size_t recordSize) {
+  detail::CheckBreak();
+  CloseQuietly(f);
+  f.text = false;
+  f.recordSize = std::max<size_t>(recordSize, 1);
+  return CreateExclusive(f);
 }
 
 int ResetText(File& f, size_t bufferSize) {
@@ -736,7 +760,8 @@ int ReplaceFile(std::string_view from, std::string_view to) {
   if (const int err = ResolveFile(to, &b)) return err;
   if (a.drive != b.drive) return 17;  // cannot rename across drives
   if (IsDirectory(a.host)) return kAccessDenied;
-  if (b.exists && (IsDirectory(b.host) || ReadOnlyPath(b.host))) return kAccessDenied;
+  // A link in the way goes by itself, as Erase takes it, whatever it leads to.
+  if (b.exists && (IsDirectory(b.host) || (!IsLink(b.host) && ReadOnlyPath(b.host)))) return kAccessDenied;
   if (ReadOnlyPath(ParentOf(a.host)) || ReadOnlyPath(ParentOf(b.host))) return kAccessDenied;
   if (rename(a.host.c_str(), b.host.c_str()) != 0) return FromErrno(errno, kAccessDenied);
   return kOk;

@@ -25,6 +25,7 @@ enum ErrorCode : int {
   kAccessDenied = 5,
   kNotEnoughMemory = 8,
   kInvalidDrive = 15,
+  kFileExists = 80,
   kDiskReadError = 100,
   kDiskWriteError = 101,
   kFileNotOpen = 103,
@@ -172,6 +173,10 @@ void SetTextBuffer(File& f, void* buffer, size_t size);
 int Reset(File& f, size_t recordSize);
 // Creates (or empties) a file, read and write, records of `recordSize`.
 int Rewrite(File& f, size_t recordSize);
+// DOS "create new file": creates a file, read and write, records of
+// `recordSize`, only where no entry of that name is (whatever its case, a
+// link included); else 80, and what is there is not opened.
+int CreateNew(File& f, size_t recordSize);
 // Text files: Reset opens read-only, Rewrite creates, Append adds.
 int ResetText(File& f, size_t bufferSize = 128);
 int RewriteText(File& f, size_t bufferSize = 128);
@@ -202,7 +207,8 @@ int Erase(std::string_view name);
 int Rename(std::string_view from, std::string_view to);
 // Renames `from` over an existing file `to` in one step, so `to` is at all
 // times either the old file or the new one; a missing `to` is created. A
-// read-only or directory target is refused (5).
+// read-only or directory target is refused (5); a link there is replaced
+// itself, whatever it leads to, as Erase removes the link alone.
 int ReplaceFile(std::string_view from, std::string_view to);
 // True when both names reach one existing file (one file under two names,
 // two drives mapped onto one folder, links), so a copy onto itself is seen.

@@ -6,6 +6,7 @@
 
 #include "console/fieldedit.h"
 #include "console/keyboard.h"
+#include "console/newfile.h"
 #include "console/screen.h"
 #include "console/text.h"
 #include "pc/keys.h"
@@ -22,8 +23,9 @@ const std::array<const char*, 33> ControlCodeNames = {
 namespace {
 
 constexpr const char* kCodesFile = "KELSHOW.CFG";
-// The new settings go here first and are then renamed over KELSHOW.CFG, so
-// a failure part-way leaves the old file whole.
+// The new settings go here first (or under the first numbered name that is
+// free) and are then renamed over KELSHOW.CFG, so a failure part-way leaves
+// the old file whole.
 constexpr const char* kNewCodesFile = "KELSHOW.$$$";
 constexpr size_t kCodesRecord = sizeof(PrinterCodeTable);
 
@@ -151,17 +153,15 @@ void RedrawAfterChart() {
 
 void SavePrinterCodes() {
   pc::File f;
-  pc::Assign(f, kNewCodesFile);
-  pc::Check(pc::Rewrite(f, kCodesRecord));
+  pc::Check(CreateNewFile(f, kNewCodesFile, kCodesRecord));
   int err = pc::BlockWrite(f, PrinterCodes.data(), 1, nullptr);
   const int closed = pc::Close(f);
   if (err == pc::kOk) err = closed;
-  if (err == pc::kOk) err = pc::ReplaceFile(kNewCodesFile, kCodesFile);
-  // A full disk or a refused replace leaves no half-written file behind.
-  if (err != pc::kOk) {
-    pc::Erase(kNewCodesFile);
-    pc::Check(err);
-  }
+  // A full disk leaves no half-written file behind; a refused replace is
+  // removed too.
+  if (err == pc::kOk) err = PutNewFileInPlace(f, kCodesFile);
+  else DropNewFile(f);
+  pc::Check(err);
 }
 
 }  // namespace
@@ -183,10 +183,11 @@ void LoadPrinterCodes() {
   pc::File f;
   pc::Assign(f, kCodesFile);
   pc::Check(pc::Reset(f, 1));
-  // Exactly one record: a short or a long file is damaged, not half-read.
+  // The first record: a file cut short is damaged, not half-read; what
+  // follows a whole record (the Ctrl-Z an editor adds) is not read.
   int64_t size = 0;
   pc::Check(pc::FileSize(f, &size));
-  if (size != static_cast<int64_t>(kCodesRecord)) pc::Check(pc::kDiskReadError);
+  if (size < static_cast<int64_t>(kCodesRecord)) pc::Check(pc::kDiskReadError);
   PrinterCodeTable read{};
   pc::Check(pc::BlockRead(f, read.data(), kCodesRecord, nullptr));
   pc::Check(pc::Close(f));

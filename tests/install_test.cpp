@@ -3,14 +3,17 @@
 // tool on the real kit), and the screen is read at every wait for a key.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
+#include "console/newfile.h"
 #include "console/text.h"
 #include "harness.h"
 #include "install/install.h"
@@ -458,10 +461,188 @@ TEST_F(InstallTest, ToolThatCannotStartCountsAsAFailure) {
   WriteFile(Floppy("PKUNZIP.EXE"), "not a program");
   EXPECT_EQ(RunInstallWith(Then(Pages(), {{Ch('c')}, {keys::kSpace}, {keys::kSpace}, {keys::kSpace}, {keys::kSpace},
                                           {keys::kSpace}, {Ch('n')}})),
-            0);
+            1);
   for (int k = 1; k <= 5; ++k)
     EXPECT_TRUE(Shown(std::string("Something went wrong when unpacking ") + ArchiveNames[k - 1])) << k;
   EXPECT_TRUE(Shown("KELMR31A.ZIP\nKELMR31B.ZIP\nKELMR31C.ZIP\nKELMR31D.ZIP\nKELMR31E.ZIP\n"));
+}
+
+// An install that unpacked no archive says so and fails; as soon as one
+// archive is unpacked the flow ends on the commands screen as ever.
+TEST_F(InstallTest, NothingUnpackedIsAFailureAndSaysSo) {
+  const std::string nothing = "Nothing has been installed: none of KELMR31A.ZIP to KELMR31E.ZIP was unpacked.";
+  const std::string commands = " To use VELNORA type these commands and press Enter after each:";
+  struct Case {
+    const char* what;
+    std::function<void()> kit;
+    std::vector<std::vector<uint16_t>> answers;  // after the drive
+    int status;
+  };
+  const Case cases[] = {
+      {"no archive, the tool typed in", [this] { PutTool(Disk("TOOLS")); },
+       {Line("C:\\TOOLS\\PKUNZIP.EXE"), {Ch('n')}}, 1},
+      {"the tool fails on every archive", [this] {
+         PutWholeKit(Floppy());
+         for (int k = 1; k <= 5; ++k) PutArchive(Floppy(), k, "exit 1\n");
+       },
+       {{keys::kSpace}, {keys::kSpace}, {keys::kSpace}, {keys::kSpace}, {keys::kSpace}, {Ch('n')}}, 1},
+      {"one archive of five", [this] {
+         PutTool(Floppy());
+         PutArchive(Floppy(), 4);
+       },
+       {{Ch('n')}}, 0},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(Disk());
+    fs::remove_all(Floppy());
+    fs::create_directories(Floppy());
+    // An earlier installation's form: stamped only when something came.
+    WriteFile(Disk("KELVUE/ORDERFRM.TXT"), OrderForm(100));
+    c.kit();
+    pc::headless::ClearInput();
+    EXPECT_EQ(RunInstallWith(Then(Then(Pages(), {{Ch('c')}}), c.answers)), c.status) << c.what;
+    const bool installed = c.status == 0;
+    EXPECT_EQ(Screen().find(nothing) != std::string::npos, !installed) << c.what << "\n" << Screen();
+    EXPECT_EQ(pc::headless::RowText(1) == commands, installed) << c.what;
+    EXPECT_EQ(ReadFile(Disk("KELVUE/ORDERFRM.TXT")).find("183-B44") != std::string::npos, installed) << c.what;
+    EXPECT_FALSE(fs::exists(Disk("KELVUE/PKUNZIP.EXE"))) << c.what;
+    EXPECT_EQ(Ended.dir, "A:\\") << c.what;
+  }
+}
+
+// The kit's own copies of its tool, left read-only or hidden by an earlier
+// installation (or by hand), are renewed; a link there is replaced alone,
+// and the file it leads to stays as it was.
+TEST_F(InstallTest, KitsOwnCopiesOfTheToolAreRenewedWhateverTheirAttributes) {
+  const std::string outside = Root("outside/PKUNZIP.EXE");
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> leave;  // the copy an earlier install left, made so
+  };
+  const Case cases[] = {
+      {"read-only", [](const std::string& copy) { chmod(copy.c_str(), 0444); }},
+      {"no permissions at all", [](const std::string& copy) { chmod(copy.c_str(), 0); }},
+      {"read-only and hidden", [](const std::string& copy) {
+         chmod(copy.c_str(), 0444);
+         setxattr(copy.c_str(), "user.DOSATTRIB", "0x23", 4, 0);
+       }},
+      {"a link to a read-only file", [&](const std::string& copy) {
+         fs::remove(copy);
+         WriteFile(outside, "the user's own tool");
+         chmod(outside.c_str(), 0444);
+         fs::create_symlink(outside, copy);
+       }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(Disk());
+    fs::remove_all(Root("outside"));
+    fs::remove(Home("unzip.log"));
+    PutWholeKit(Floppy());
+    for (const char* dir : {"KELWORK", "KELVUE"}) {
+      WriteFile(Disk(std::string(dir) + "/PKUNZIP.EXE"), "the tool of an earlier install");
+      c.leave(Disk(std::string(dir) + "/PKUNZIP.EXE"));
+    }
+    pc::headless::ClearInput();
+    EXPECT_EQ(RunInstallWith(Then(Pages(), {{Ch('c')}})), 0) << c.what << "\n" << Screen();
+    EXPECT_EQ(Starts().size(), 6u) << c.what;
+    EXPECT_FALSE(fs::is_symlink(Disk("KELWORK/PKUNZIP.EXE"))) << c.what;
+    EXPECT_EQ(ReadFile(Disk("KELWORK/PKUNZIP.EXE")), ReadFile(Floppy("PKUNZIP.EXE"))) << c.what;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Disk("KELVUE/PKUNZIP.EXE")))) << c.what;
+    if (fs::exists(outside)) {
+      EXPECT_EQ(ReadFile(outside), "the user's own tool") << c.what;
+      EXPECT_EQ(fs::status(outside).permissions(), static_cast<fs::perms>(0444)) << c.what;
+    }
+  }
+}
+
+// The new copy of the tool and the stamped forms are written under names
+// that no file holds: a user's file under the first such name, or a link
+// there, stays as it was, and no new file is left beside the kit's.
+TEST_F(InstallTest, UsersFilesUnderTheNewFileNamesSurvive) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;  // the user's files
+    bool link;                       // the first of them a link that leads nowhere
+  };
+  const Case cases[] = {
+      {"~PKUNZIP.EXE in \\KELVUE", {"KELVUE/~PKUNZIP.EXE"}, false},
+      {"~PKUNZIP.EXE and ~PKUNZI1.EXE in \\KELWORK", {"KELWORK/~PKUNZIP.EXE", "KELWORK/~PKUNZI1.EXE"}, false},
+      {"~ORDERFR.TXT in both", {"KELWORK/~ORDERFR.TXT", "KELVUE/~orderfr.txt"}, false},
+      {"a link ~PKUNZIP.EXE that leads nowhere", {"KELWORK/~PKUNZIP.EXE"}, true},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(Disk());
+    fs::remove_all(Root("outside"));
+    PutWholeKit(Floppy());
+    std::map<std::string, std::string> users;
+    for (const auto& name : c.names) {
+      users[name] = "the user's " + name;
+      WriteFile(Disk(name), users[name]);
+    }
+    if (c.link) {
+      fs::remove(Disk(c.names[0]));
+      fs::create_symlink(Root("outside/NEW.EXE"), Disk(c.names[0]));
+    }
+    pc::headless::ClearInput();
+    EXPECT_EQ(RunInstallWith(Then(Pages(), {{Ch('c')}})), 0) << c.what << "\n" << Screen();
+    EXPECT_EQ(ReadFile(Disk("KELWORK/PKUNZIP.EXE")), ReadFile(Floppy("PKUNZIP.EXE"))) << c.what;
+    EXPECT_NE(ReadFile(Disk("KELVUE/ORDERFRM.TXT")).find("183-B44"), std::string::npos) << c.what;
+    EXPECT_NE(ReadFile(Disk("KELWORK/ORDERFRM.TXT")).find("183-B44"), std::string::npos) << c.what;
+    if (c.link) {
+      EXPECT_TRUE(fs::is_symlink(Disk(c.names[0]))) << c.what;
+      EXPECT_FALSE(fs::exists(Root("outside"))) << c.what;
+    } else {
+      for (const auto& [name, bytes] : users) EXPECT_EQ(ReadFile(Disk(name)), bytes) << c.what << ": " << name;
+    }
+    for (const char* dir : {"KELVUE", "KELWORK"})
+      for (const auto& entry : fs::directory_iterator(Disk(dir))) {
+        const std::string name = std::string(dir) + "/" + entry.path().filename().string();
+        if (entry.path().filename().string()[0] == '~') {
+          EXPECT_EQ(users.count(name), 1u) << c.what << ": " << name;
+        }
+      }
+  }
+}
+
+// Every name tried for a new file is a DOS name of its own in the same
+// folder, with the same extension.
+TEST(NewFileNames, AHundredDistinctDosNames) {
+  for (const std::string name : {"C:\\KELWORK\\~PKUNZIP.EXE", "KELSHOW.$$$", "C:\\~A.TXT", "~NOEXT"}) {
+    const size_t start = name.find_last_of("\\") + 1;
+    const size_t dot = std::min(name.find('.', start), name.size());
+    std::set<std::string> seen;
+    for (int n = 0; n < kNewFileNames; ++n) {
+      const std::string numbered = NumberedName(name, n);
+      EXPECT_TRUE(seen.insert(numbered).second) << numbered;
+      EXPECT_EQ(numbered.substr(0, start), name.substr(0, start)) << numbered;
+      const size_t numberedDot = std::min(numbered.find('.', start), numbered.size());
+      EXPECT_LE(numberedDot - start, 8u) << numbered;
+      EXPECT_EQ(numbered.substr(numberedDot), name.substr(dot)) << numbered;
+      EXPECT_EQ(numbered[start], name[start]) << numbered;
+    }
+  }
+  EXPECT_EQ(NumberedName("C:\\KELWORK\\~PKUNZIP.EXE", 1), "C:\\KELWORK\\~PKUNZI1.EXE");
+  EXPECT_EQ(NumberedName("KELSHOW.$$$", 12), "KELSHO12.$$$");
+}
+
+// A break while the tool is copied: the new copy goes with the install.
+TEST_F(InstallTest, BreakWhileTheToolIsCopiedLeavesNoNewFile) {
+  PutWholeKit(Floppy());
+  WriteFile(Floppy("PKUNZIP.EXE"), std::string(200000, 'p'));
+  WriteFile(Disk("KELWORK/PKUNZIP.EXE"), "the tool of an earlier install");
+  setup_.operationMs = 100;  // each block read and write shows the screen
+  bool sent = false;
+  pc::headless::OnPresent([&] {
+    if (!sent && fs::exists(Disk("KELWORK/~PKUNZIP.EXE"))) {
+      pc::headless::SendBreak();
+      sent = true;
+    }
+  });
+  pc::headless::QueueEachKey({keys::kSpace, keys::kSpace, keys::kSpace, keys::kSpace, Ch('c')});
+  EXPECT_EQ(Run(RunInstall, setup_), pc::kUserBreak);
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(ReadFile(Disk("KELWORK/PKUNZIP.EXE")), "the tool of an earlier install");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Disk("KELWORK/~PKUNZIP.EXE"))));
 }
 
 TEST_F(InstallTest, RepeatedInstallKeepsTheUsersFilesAndRemovesTheListedOnes) {

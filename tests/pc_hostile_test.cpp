@@ -259,6 +259,17 @@ TEST_F(HostileTest, NothingIsChangedThroughALinkToAFileOutsideTheDrive) {
          return pc::kOk;
        },
        pc::kOk, true},
+      {"CreateNew", [&] { return openWith(pc::kReadWrite, [](pc::File& f) { return pc::CreateNew(f, 1); }); },
+       pc::kFileExists, false},
+      // A new file put in its place replaces the link alone, as Erase removes it.
+      {"ReplaceFile", [] {
+         pc::File f;
+         pc::Assign(f, "NEW.TMP");
+         pc::Check(pc::Rewrite(f, 1));
+         pc::Check(pc::Close(f));
+         return pc::ReplaceFile("NEW.TMP", kName);
+       },
+       pc::kOk, true},
   };
   for (const mode_t mode : {0444, 0644}) {
     for (const Case& c : cases) {

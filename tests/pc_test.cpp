@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
 #include <random>
 #include <regex>
 
@@ -351,6 +352,78 @@ TEST_F(PcTest, DirectoryWithoutWriteBitsRefusesNewFilesForEveryUser) {
     code = pc::Rewrite(f, 1);
   }, In());
   EXPECT_EQ(code, pc::kAccessDenied);
+}
+
+// DOS "create new file": a name that holds anything is refused with 80 and
+// what is there is never opened; a free name is created, empty, and takes
+// records as Rewrite's file does.
+TEST_F(PcTest, CreateNewMakesOnlyAFileThatWasNotThere) {
+  struct Case {
+    const char* what;
+    std::function<void()> put;  // what stands at C:\NEW\ before
+    const char* name;
+    int code;
+  };
+  const std::string dir = Home("NEW");
+  const Case cases[] = {
+      {"a free name", [] {}, "FRESH.DAT", pc::kOk},
+      {"a file of that name", [&] { WriteFile(dir + "/MINE.DAT", "mine"); }, "MINE.DAT", pc::kFileExists},
+      {"a file of that name in other case", [&] { WriteFile(dir + "/mine.dat", "mine"); }, "MINE.DAT",
+       pc::kFileExists},
+      {"a read-only file", [&] {
+         WriteFile(dir + "/MINE.DAT", "mine");
+         chmod((dir + "/MINE.DAT").c_str(), 0444);
+       }, "MINE.DAT", pc::kFileExists},
+      {"a link that leads nowhere", [&] { symlink((dir + "/GONE.DAT").c_str(), (dir + "/LINK.DAT").c_str()); },
+       "LINK.DAT", pc::kFileExists},
+      {"a folder", [&] { std::filesystem::create_directories(dir + "/SUB.DAT"); }, "SUB.DAT", pc::kFileExists},
+      {"a FIFO", [&] { mkfifo((dir + "/PIPE.DAT").c_str(), 0644); }, "PIPE.DAT", pc::kFileExists},
+      {"a missing folder on the way", [] {}, "NONE\\NEW.DAT", pc::kPathNotFound},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    c.put();
+    std::map<std::string, std::string> before;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      before[e.path().filename()] = e.is_regular_file() ? ReadFile(e.path()) : "";
+    int code = -1;
+    std::string back;
+    Run([&] {
+      pc::File f;
+      pc::Assign(f, std::string("C:\\NEW\\") + c.name);
+      code = pc::CreateNew(f, 2);
+      if (code != pc::kOk) return;
+      pc::Check(pc::BlockWrite(f, "abcd", 2, nullptr));
+      pc::Check(pc::Seek(f, 1));
+      char two[2];
+      pc::Check(pc::BlockRead(f, two, 1, nullptr));
+      back.assign(two, 2);
+      pc::Check(pc::Close(f));
+    }, In());
+    EXPECT_EQ(code, c.code) << c.what;
+    if (code == pc::kOk) {
+      EXPECT_EQ(back, "cd") << c.what;
+      EXPECT_EQ(ReadFile(dir + "/" + c.name), "abcd") << c.what;
+      continue;
+    }
+    std::map<std::string, std::string> after;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      after[e.path().filename()] = e.is_regular_file() ? ReadFile(e.path()) : "";
+    EXPECT_EQ(after, before) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/GONE.DAT")) << c.what;
+  }
+  // A folder that takes no new file, for every user.
+  chmod(dir.c_str(), 0555);
+  int code = -1;
+  Run([&] {
+    pc::File f;
+    pc::Assign(f, "C:\\NEW\\FRESH.DAT");
+    code = pc::CreateNew(f, 1);
+  }, In());
+  chmod(dir.c_str(), 0755);
+  EXPECT_EQ(code, pc::kAccessDenied);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/FRESH.DAT"));
 }
 
 TEST_F(PcTest, AttributesAndTimeStampsKeepFullPrecision) {

@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "console/keyboard.h"
+#include "console/newfile.h"
 #include "console/screen.h"
 #include "harness.h"
 #include "pc/pc.h"
@@ -323,25 +326,43 @@ TEST_F(PrintCodesTest, ChartOnF8AndBack) {
   EXPECT_EQ(chart[24], std::string(80, ' '));
 }
 
-TEST_F(PrintCodesTest, DamagedFileIsFatalWithItsCode) {
+// A file of one record or more gives its first record (an editor leaves a
+// Ctrl-Z after it); a shorter one is damaged. Neither is written by loading.
+TEST_F(PrintCodesTest, FirstRecordOfTheFileOrDamaged) {
+  std::string mine = kDefaults;
+  mine[1] = 7;
   struct Case {
     const char* what;
     std::string bytes;
     int status;
+    const char* reset;  // the grid's first function, when loaded
   };
   const Case cases[] = {
-      {"empty", "", 100},
-      {"short", std::string(49, '\x01'), 100},
-      {"long", kDefaults + "x", 100},
-      {"two records", kDefaults + kDefaults, 100},
+      {"empty", "", 100, nullptr},
+      {"short", mine.substr(0, 49), 100, nullptr},
+      {"one record", mine, 0, "2/7 64"},
+      {"a Ctrl-Z after it", mine + "\x1A", 0, "2/7 64"},
+      {"two records", mine + kDefaults, 0, "2/7 64"},
   };
   for (const Case& c : cases) {
     WriteFile(Cfg(), c.bytes);
-    int status = 0;
-    EXPECT_FALSE(Settings({keys::kEnd}, &status)) << c.what;
+    std::vector<std::string> values;
+    pc::headless::OnWait([&] { values = GridValues(); });
+    int status = -1;
+    EXPECT_EQ(Settings({keys::kEnd}, &status), c.status == 0) << c.what;
     EXPECT_EQ(status, c.status) << c.what;
+    if (c.reset) {
+      ASSERT_FALSE(values.empty()) << c.what;
+      EXPECT_EQ(values[0], c.reset) << c.what;
+    }
     EXPECT_EQ(ReadFile(Cfg()), c.bytes) << c.what;
   }
+  // A change is saved as the one record.
+  WriteFile(Cfg(), mine + "\x1A");
+  EXPECT_TRUE(Settings(Enter("1") + std::vector<uint16_t>{keys::kEnd}));
+  std::string saved = mine;
+  saved[0] = 1;
+  EXPECT_EQ(ReadFile(Cfg()), saved);
 }
 
 TEST_F(PrintCodesTest, ReadOnlyFileLoadsAndRefusesAChange) {
@@ -360,23 +381,82 @@ TEST_F(PrintCodesTest, ReadOnlyFileLoadsAndRefusesAChange) {
   EXPECT_FALSE(std::filesystem::exists(Home("KELVUE/KELSHOW.$$$")));
 }
 
-TEST_F(PrintCodesTest, FailedWriteLeavesTheOldFileWhole) {
+// The new codes are written under a name that no file holds: a user's file
+// there, or a link, stays as it was; with every name taken the save is
+// refused and the old file stays whole.
+TEST_F(PrintCodesTest, UsersFilesUnderTheNewFileNamesSurvive) {
+  std::string mine = kDefaults;
+  mine[1] = 7;
+  std::string changed = mine;
+  changed[0] = 1;
+  struct Case {
+    const char* what;
+    std::function<void()> put;
+    int status;
+  };
+  const std::string dir = Home("KELVUE");
+  const Case cases[] = {
+      {"a file KELSHOW.$$$", [&] { WriteFile(dir + "/KELSHOW.$$$", "mine"); }, 0},
+      {"KELSHOW.$$$ a link to a full device",
+       [&] { std::filesystem::create_symlink("/dev/full", dir + "/KELSHOW.$$$"); }, 0},
+      {"KELSHOW.$$$ and KELSHOW1.$$$", [&] {
+         WriteFile(dir + "/kelshow.$$$", "mine");
+         WriteFile(dir + "/KELSHOW1.$$$", "mine too");
+       }, 0},
+      {"every name taken", [&] {
+         for (int n = 0; n < kNewFileNames; ++n) WriteFile(dir + "/" + NumberedName("KELSHOW.$$$", n), "mine");
+       }, pc::kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir);
+    WriteFile(Cfg(), mine);
+    c.put();
+    std::map<std::string, std::string> before;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      before[e.path().filename()] = e.is_symlink() ? "link" : ReadFile(e.path());
+    int status = -1;
+    EXPECT_EQ(Settings(Enter("1") + std::vector<uint16_t>{keys::kEnd}, &status), c.status == 0) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    if (c.status == 0) before["KELSHOW.CFG"] = changed;
+    std::map<std::string, std::string> after;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      after[e.path().filename()] = e.is_symlink() ? "link" : ReadFile(e.path());
+    EXPECT_EQ(after, before) << c.what;
+  }
+}
+
+TEST_F(PrintCodesTest, FolderThatTakesNoNewFileLeavesTheOldFileWhole) {
   std::string mine = kDefaults;
   mine[1] = 7;
   WriteFile(Cfg(), mine);
-  // The new file cannot be written: the device has no room.
-  ASSERT_EQ(symlink("/dev/full", Home("KELVUE/KELSHOW.$$$").c_str()), 0);
+  chmod(Home("KELVUE").c_str(), 0555);
   int status = 0;
   EXPECT_FALSE(Settings(Enter("1") + std::vector<uint16_t>{keys::kEnd}, &status));
-  EXPECT_NE(status, 0);
-  EXPECT_EQ(ReadFile(Cfg()), mine);
-  // A folder that cannot take a new file.
-  std::filesystem::remove(Home("KELVUE/KELSHOW.$$$"));
-  chmod(Home("KELVUE").c_str(), 0555);
-  EXPECT_FALSE(Settings(Enter("1") + std::vector<uint16_t>{keys::kEnd}, &status));
-  EXPECT_EQ(status, 5);
   chmod(Home("KELVUE").c_str(), 0755);
+  EXPECT_EQ(status, 5);
   EXPECT_EQ(ReadFile(Cfg()), mine);
+}
+
+// A break after the new file is made and before it takes the old one's
+// place: the new file goes with the program.
+TEST_F(PrintCodesTest, BreakWhileSavingLeavesNoNewFile) {
+  std::string mine = kDefaults;
+  mine[1] = 7;
+  WriteFile(Cfg(), mine);
+  setup_.operationMs = 100;  // every file operation shows the screen
+  bool sent = false;
+  pc::headless::OnPresent([&] {
+    if (!sent && std::filesystem::exists(Home("KELVUE/KELSHOW.$$$"))) {
+      pc::headless::SendBreak();
+      sent = true;
+    }
+  });
+  int status = 0;
+  EXPECT_FALSE(Settings(Enter("1") + std::vector<uint16_t>{keys::kEnd}, &status));
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(status, pc::kUserBreak);
+  EXPECT_EQ(ReadFile(Cfg()), mine);
+  EXPECT_FALSE(std::filesystem::exists(Home("KELVUE/KELSHOW.$$$")));
 }
 
 TEST_F(PrintCodesTest, SendPrinterCode) {
