@@ -3,10 +3,11 @@
 //
 //   documents_bench [folder]       (default: $TMPDIR or /tmp)
 //
-// Sizes: PAGER_MB (default 1024) and PRINT_MB (default 100) in the
-// environment; RUNS (default 5) runs of each. Every figure is the median of
-// its runs on a warm cache; old output is removed before a run's clock
-// starts.
+// The files are made in a folder of the run's own under `folder`, removed
+// at the end. Sizes: PAGER_MB (default 1024) and PRINT_MB (default 100) in
+// the environment; RUNS (default 5) runs of each. The sides take turns, each
+// round starting one further on; every figure is the median of its runs on a
+// warm cache; old output is removed before a run's clock starts.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -30,6 +31,7 @@
 #include "console/screen.h"
 #include "pc/headless.h"
 #include "pc/keys.h"
+#include "bench.h"
 
 namespace {
 
@@ -38,15 +40,8 @@ struct Cost {
   long maxRssKb = 0;
 };
 
-double Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec + t.tv_nsec / 1e9;
-}
-
-double CpuOf(const rusage& u) {
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+using bench::CpuOf;
+using bench::Now;
 
 // Runs `child` in a process of its own; its time, CPU and peak memory.
 Cost InChild(const std::function<void()>& child) {
@@ -79,6 +74,8 @@ Cost Command(std::vector<std::string> args, const std::string& out) {
   return c;
 }
 
+constexpr int kLessTimeoutMs = 60000;  // silence this long: less is stuck
+
 // less -n +G in an 80x25 terminal of its own, timed to the moment the file's
 // last line is on its screen; q and the wait for its exit are not timed.
 // The CPU and memory figures cover the whole run.
@@ -99,7 +96,8 @@ Cost LessToLastPage(const std::string& file, const std::string& lastLine) {
   std::string seen;
   char buf[4096];
   double shown = 0;
-  while (shown == 0) {
+  pollfd ready{master, POLLIN, 0};
+  while (shown == 0 && poll(&ready, 1, kLessTimeoutMs) == 1) {
     const ssize_t n = read(master, buf, sizeof buf);
     if (n <= 0) break;
     seen.append(buf, static_cast<size_t>(n));
@@ -123,17 +121,24 @@ Cost LessToLastPage(const std::string& file, const std::string& lastLine) {
   return {(shown ? shown : Now()) - start, CpuOf(u), u.ru_maxrss};
 }
 
-Cost Median(const std::function<Cost()>& run) {
-  static const int runs = [] {
-    const char* v = std::getenv("RUNS");
-    return v ? std::max(1, std::atoi(v)) : 5;
-  }();
-  std::vector<Cost> all;
-  for (int i = 0; i < runs; ++i) all.push_back(run());
-  std::sort(all.begin(), all.end(), [](const Cost& a, const Cost& b) { return a.seconds < b.seconds; });
-  Cost m = all[all.size() / 2];
-  for (const Cost& c : all) m.maxRssKb = std::max(m.maxRssKb, c.maxRssKb);
-  return m;
+// Runs every side RUNS times, taking turns (A B C, B C A, C A B, ...); per
+// side the run of median time, with the highest peak memory of its runs.
+std::vector<Cost> MediansTakingTurns(const std::vector<std::function<Cost()>>& sides) {
+  const int runs = bench::Runs(5);
+  std::vector<std::vector<Cost>> all(sides.size());
+  for (int i = 0; i < runs; ++i)
+    for (size_t k = 0; k < sides.size(); ++k) {
+      const size_t side = (i + k) % sides.size();
+      all[side].push_back(sides[side]());
+    }
+  std::vector<Cost> medians;
+  for (std::vector<Cost>& costs : all) {
+    std::sort(costs.begin(), costs.end(), [](const Cost& a, const Cost& b) { return a.seconds < b.seconds; });
+    Cost m = costs[costs.size() / 2];
+    for (const Cost& c : costs) m.maxRssKb = std::max(m.maxRssKb, c.maxRssKb);
+    medians.push_back(m);
+  }
+  return medians;
 }
 
 // Short payroll lines, CR LF each; returns the last line (without its end).
@@ -146,7 +151,6 @@ std::string MakeFile(const std::string& path, size_t megabytes) {
   const long lines = static_cast<long>((megabytes << 20) / lineBytes);
   format(lines);
   const std::string last(line, lineBytes - 2);
-  if (std::filesystem::exists(path) && std::filesystem::file_size(path) == lines * lineBytes) return last;
   FILE* f = std::fopen(path.c_str(), "wb");
   for (long i = 1; i <= lines; ++i) std::fwrite(line, 1, static_cast<size_t>(format(i)), f);
   std::fclose(f);
@@ -162,24 +166,29 @@ void Pager(const std::string& dir, size_t megabytes) {
   const std::string file = dir + "/PAGER.TXT";
   const std::string last = MakeFile(file, megabytes);
   Command({"cat", file}, "/dev/null");  // warm the cache
-  const Cost once = Median([&] { return Command({"cat", file}, "/dev/null"); });
-  const Cost wc = Median([&] { return Command({"wc", "-l", file}, "/dev/null"); });
-  const Cost end = Median([&] {
-    return InChild([&] {
-      pc::headless::QueueEachKey({pc::keys::kEnd, pc::keys::kEsc});
-      pc::headless::Setup setup;
-      setup.hostCwd = dir;
-      pc::headless::Run([] { ShowTextFile("PAGER.TXT"); }, setup);
-    });
+  const std::vector<Cost> m = MediansTakingTurns({
+      [&] { return Command({"cat", file}, "/dev/null"); },
+      [&] { return Command({"wc", "-l", file}, "/dev/null"); },
+      [&] {
+        return InChild([&] {
+          pc::headless::QueueEachKey({pc::keys::kEnd, pc::keys::kEsc});
+          pc::headless::Setup setup;
+          setup.hostCwd = dir;
+          pc::headless::Run([] { ShowTextFile("PAGER.TXT"); }, setup);
+        });
+      },
+      [&] { return LessToLastPage(file, last); },
   });
-  const Cost less = Median([&] { return LessToLastPage(file, last); });
-  std::printf("Pager, last page of %zu MB of short lines (median of runs; factor: time / one read of the file)\n",
+  const Cost &once = m[0], &wc = m[1], &end = m[2], &less = m[3];
+  std::printf("Pager, last page of %zu MB of short lines (median of runs, the sides taking turns; factor: time / one "
+              "read of the file)\n",
               megabytes);
   Report("read the file once (cat)", once, once.seconds);
   Report("wc -l", wc, once.seconds);
   Report("pager: End, then Esc", end, once.seconds);
-  Report("less -n +G, to its last page on screen", less, once.seconds);
-  std::printf("  pager / wc -l = %.2f\n\n", end.seconds / wc.seconds);
+  Report("less -n +G, seeking to its last page", less, once.seconds);
+  std::printf("  pager / wc -l = %.2f   pager / less = %.1f\n", end.seconds / wc.seconds, end.seconds / less.seconds);
+  std::printf("  The pager cannot seek: its pages are counted from the start of the file, so End reads it all once.\n\n");
 }
 
 // The margin the file printer gives the bench file: its lines are all alike.
@@ -199,22 +208,24 @@ void Printer(const std::string& dir, size_t megabytes) {
   const std::string margin = MarginOf(file);
   setenv("LC_ALL", "C", 1);
   Command({"cat", file}, "/dev/null");
-  const Cost once = Median([&] { return Command({"cat", file}, "/dev/null"); });
-  const Cost sed = Median([&] {
-    return Command({"sed", "s/^./" + std::string(std::stoul(margin), ' ') + "&/", file}, out);
+  const std::vector<Cost> m = MediansTakingTurns({
+      [&] { return Command({"cat", file}, "/dev/null"); },
+      [&] { return Command({"sed", "s/^./" + std::string(std::stoul(margin), ' ') + "&/", file}, out); },
+      [&] { return Command({"pr", "-o", margin, file}, out); },
+      [&] {
+        std::filesystem::remove(capture);
+        return InChild([&] {
+          setenv("HOME", dir.c_str(), 1);  // the printer is ~/LPT1.PRN
+          pc::headless::QueueEachKey({pc::keys::CharKey('Y')});
+          pc::headless::Setup setup;
+          setup.hostCwd = dir;
+          pc::headless::Run([] { PrintTextFile("PRINT.TXT"); }, setup);
+        });
+      },
   });
-  const Cost pr = Median([&] { return Command({"pr", "-o", margin, file}, out); });
-  const Cost print = Median([&] {
-    std::filesystem::remove(capture);
-    return InChild([&] {
-      setenv("HOME", dir.c_str(), 1);  // the printer is ~/LPT1.PRN
-      pc::headless::QueueEachKey({pc::keys::CharKey('Y')});
-      pc::headless::Setup setup;
-      setup.hostCwd = dir;
-      pc::headless::Run([] { PrintTextFile("PRINT.TXT"); }, setup);
-    });
-  });
-  std::printf("File printer, %zu MB to a file, margin %s (median of runs; factor: time / one read)\n", megabytes,
+  const Cost &once = m[0], &sed = m[1], &pr = m[2], &print = m[3];
+  std::printf("File printer, %zu MB to a file, margin %s (median of runs, the sides taking turns; factor: time / one "
+              "read)\n", megabytes,
               margin.c_str());
   Report("read the file once (cat)", once, once.seconds);
   Report("sed adding the margin", sed, once.seconds);
@@ -233,10 +244,11 @@ size_t Megabytes(const char* name, size_t fallback) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* tmp = std::getenv("TMPDIR");
-  const std::string dir = std::string(argc > 1 ? argv[1] : (tmp ? tmp : "/tmp")) + "/kelvue-bench";
-  std::filesystem::create_directories(dir);
+  const std::string dir = bench::MakeWorkFolder("documents_bench", argc > 1 ? argv[1] : nullptr);
+  if (dir.empty()) return 1;
   Pager(dir, Megabytes("PAGER_MB", 1024));
+  std::filesystem::remove(dir + "/PAGER.TXT");
   Printer(dir, Megabytes("PRINT_MB", 100));
+  bench::RemoveWorkFolder();
   return 0;
 }

@@ -10,8 +10,8 @@
 //   launch_bench [prefix]
 //
 // Prefix: an installed kit (cmake --install); by default the build is
-// installed into a temporary folder first. RUNS (default 31) in the
-// environment.
+// installed first into a folder of the run's own, removed at the end with
+// everything the runs wrote. RUNS (default 31) in the environment.
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
@@ -28,6 +28,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "bench.h"
 
 namespace fs = std::filesystem;
 
@@ -103,18 +105,9 @@ double TimeToFirstFrame(const std::string& program, const fs::path& dir, const f
   return took;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  const int runs = std::max(1, std::getenv("RUNS") ? std::atoi(std::getenv("RUNS")) : 31);
+int Measure(const fs::path& work, int argc, char** argv) {
+  const int runs = bench::Runs(31);
   std::error_code ec;
-  const char* tmp = std::getenv("TMPDIR");
-  const fs::path work = fs::path(tmp && *tmp ? tmp : "/tmp") / ("launch_bench-" + std::to_string(getpid()));
   if (!fs::create_directories(work / "home", ec) || !fs::create_directories(work / "empty", ec)) {
     std::fprintf(stderr, "launch_bench: cannot make %s: %s\n", work.c_str(), ec.message().c_str());
     return 1;
@@ -147,11 +140,20 @@ int main(int argc, char** argv) {
       (command ? viaCommand : directly).push_back(ms);
     }
   }
-  const double a = Median(viaCommand), b = Median(directly);
+  const double a = bench::Median(viaCommand), b = bench::Median(directly);
   std::printf("first page of the slide show drawn, median of %d runs\n", runs);
   std::printf("  kelshow from an empty folder   %7.2f ms\n", a);
   std::printf("  KELSHOW in its folder          %7.2f ms\n", b);
   std::printf("  kelshow later by               %7.2f ms (limit 10 ms)\n", a - b);
-  fs::remove_all(work, ec);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path work = bench::MakeWorkFolder("launch_bench");
+  if (work.empty()) return 1;
+  const int status = Measure(work, argc, argv);
+  bench::RemoveWorkFolder();
+  return status;
 }

@@ -4,6 +4,8 @@
 //
 //   print_bench [slide show folder]   (default: the build's KELVUE)
 //
+// The capture is written in a folder of the run's own, removed at the end.
+//
 // Reports the median of RUNS (default 7) runs: CPU seconds and wall time.
 #include <sys/resource.h>
 
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "pc/headless.h"
@@ -28,14 +31,11 @@ namespace {
 double Cpu() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  return bench::CpuOf(u);
 }
 
-double Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec + t.tv_nsec / 1e9;
-}
+using bench::Median;
+using bench::Now;
 
 // Every section marked, then Y for the contents and index.
 std::vector<uint16_t> Keys() {
@@ -46,18 +46,13 @@ std::vector<uint16_t> Keys() {
   return k;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string kelvue = argc > 1 ? argv[1] : KELVUE_DIR;
-  const int runs = std::getenv("RUNS") ? std::max(1, std::atoi(std::getenv("RUNS"))) : 7;
-  char pattern[] = "/tmp/print-bench-XXXXXX";
-  const std::string home = mkdtemp(pattern);
+  const int runs = bench::Runs(7);
+  const std::string home = bench::MakeWorkFolder("print_bench");  // the printer is ~/LPT1.PRN
+  if (home.empty()) return 1;
   setenv("HOME", home.c_str(), 1);
   const std::string capture = home + "/LPT1.PRN";
 
@@ -82,7 +77,8 @@ int main(int argc, char** argv) {
     cpu.push_back(Cpu() - c0);
     wall.push_back(Now() - w0);
     if (code != 0) {
-      std::fprintf(stderr, "print run ended with %d\n", code);
+      std::fprintf(stderr, "print_bench: the print run ended with %d\n", code);
+      bench::RemoveWorkFolder();
       return 1;
     }
     bytes = std::filesystem::file_size(capture);
@@ -92,7 +88,7 @@ int main(int argc, char** argv) {
       if (f) std::fclose(f);
     }
   }
-  std::filesystem::remove_all(home);
+  bench::RemoveWorkFolder();
   std::printf("whole slide show with contents and index: %ju bytes to the capture file,\n", bytes);
   std::printf("%d of them 12 (the form feeds, and the margin code's value)\n", twelves);
   std::printf("median of %d runs: %.4f s CPU, %.4f s wall (pauses after resets not counted)\n", runs,

@@ -1,8 +1,11 @@
-// What the terminal backend writes to draw a page: a full colour repaint
-// (every one of the 2000 cells changed) and every slide change of the sample
-// show, each against the tightest plain stream of the same cells (one cursor
-// home, auto-wrap, only the colour parameters that change), an unchanged
-// page, and the CPU time each takes.
+// What the terminal backend writes to draw a page, and the CPU time it takes.
+// Two made-up screens repainted whole (every one of the 2000 cells changes),
+// each against the plain stream of the same cells: one cursor home, every
+// cell written on auto-wrap, only the colour parameters that change, no
+// erases. Then every slide change of the sample show against a full repaint
+// of the same new screen, which is what the change saves, and those full
+// repaints against their plain streams (erases of blank runs make a repaint
+// shorter than its plain stream). An unchanged page sends nothing.
 //
 //   render_bench [KELVUE folder]
 #include <sys/resource.h>
@@ -15,14 +18,17 @@
 #include <string>
 #include <vector>
 
+#include "bench.h"
 #include "pc/render.h"
 
 namespace {
 
+constexpr int kCells = 80 * 25;
+
 double CpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  return bench::CpuOf(u);
 }
 
 // A payroll-style screen: title bar, framed body, labels and data in several
@@ -53,7 +59,7 @@ pc::Frame PayrollScreen(int shift) {
 // The worst case: a different colour in every cell.
 pc::Frame Motley(int shift) {
   pc::Frame f;
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < kCells; ++i) {
     f.cells[2 * i] = static_cast<uint8_t>('0' + (i + shift) % 10);
     f.cells[2 * i + 1] = static_cast<uint8_t>((i * 37 + shift * 11) % 128 | 1);
   }
@@ -96,7 +102,8 @@ void Measure(const char* name, pc::Frame (*make)(int)) {
     pc::RenderFrame(state, a, caps, out);
   }
   const double sameCpu = (CpuSeconds() - startSame) / kRounds;
-  std::printf("%-16s repaint %5zu bytes, floor %5zu bytes, ratio %.3f, %6.1f us CPU | unchanged %zu bytes, %5.1f us CPU\n",
+  std::printf("%-16s every cell changes: repaint %5zu bytes, plain stream %5zu, ratio %.3f, %6.1f us CPU | unchanged %zu "
+              "bytes, %5.1f us CPU\n",
               name, repaint, plain, static_cast<double>(repaint) / plain, repaintCpu * 1e6, unchanged,
               sameCpu * 1e6);
 }
@@ -123,10 +130,17 @@ std::vector<std::vector<pc::Frame>> LoadShow(const std::string& dir) {
   return show;
 }
 
+// Cells whose character or attribute differs.
+int DifferingCells(const pc::Frame& a, const pc::Frame& b) {
+  int n = 0;
+  for (int i = 0; i < kCells; ++i) n += a.cells[2 * i] != b.cells[2 * i] || a.cells[2 * i + 1] != b.cells[2 * i + 1];
+  return n;
+}
+
 void MeasureShow(const std::string& dir) {
   const auto show = LoadShow(dir);
   const pc::RenderCaps& caps = Caps();
-  size_t changes = 0, bytes = 0, floor = 0;
+  size_t changes = 0, changeBytes = 0, repaintBytes = 0, plain = 0, differing = 0;
   for (const auto& images : show)
     for (size_t i = 1; i < images.size(); ++i) {
       pc::RenderState state;
@@ -134,31 +148,52 @@ void MeasureShow(const std::string& dir) {
       pc::RenderFrame(state, images[i - 1], caps, out);
       out.clear();
       pc::RenderFrame(state, images[i], caps, out);
-      bytes += out.size();
-      floor += pc::PlainStreamSize(images[i], caps);
+      changeBytes += out.size();
+      pc::RenderState fresh;
+      out.clear();
+      pc::RenderFrame(fresh, images[i], caps, out);
+      repaintBytes += out.size();
+      plain += pc::PlainStreamSize(images[i], caps);
+      differing += static_cast<size_t>(DifferingCells(images[i - 1], images[i]));
       ++changes;
     }
   if (changes == 0) {
     std::printf("sample show      no slide images in %s\n", dir.c_str());
     return;
   }
+  // CPU per slide change (the screen before it known) and per full repaint.
   constexpr int kRounds = 200;
-  const double start = CpuSeconds();
   std::string out;
+  std::vector<pc::RenderState> firstShown(show.size());  // each file's first image drawn, untimed
+  for (size_t f = 0; f < show.size(); ++f)
+    if (!show[f].empty()) pc::RenderFrame(firstShown[f], show[f][0], caps, out);
+  const double startChanges = CpuSeconds();
   for (int round = 0; round < kRounds; ++round)
-    for (const auto& images : show) {
-      pc::RenderState state;
-      for (const auto& image : images) {
+    for (size_t f = 0; f < show.size(); ++f) {
+      const auto& images = show[f];
+      pc::RenderState state = firstShown[f];
+      for (size_t i = 1; i < images.size(); ++i) {
         out.clear();
-        pc::RenderFrame(state, image, caps, out);
+        pc::RenderFrame(state, images[i], caps, out);
       }
     }
-  size_t frames = 0;
-  for (const auto& images : show) frames += images.size();
-  const double cpu = (CpuSeconds() - start) / (kRounds * static_cast<double>(frames));
-  std::printf("sample show      %zu slide changes, %.0f bytes per change, floor %.0f, ratio %.3f, %5.1f us CPU per frame\n",
-              changes, static_cast<double>(bytes) / changes, static_cast<double>(floor) / changes,
-              static_cast<double>(bytes) / floor, cpu * 1e6);
+  const double changeCpu = (CpuSeconds() - startChanges) / (kRounds * static_cast<double>(changes));
+  const double startRepaints = CpuSeconds();
+  for (int round = 0; round < kRounds; ++round)
+    for (const auto& images : show)
+      for (size_t i = 1; i < images.size(); ++i) {
+        pc::RenderState fresh;
+        out.clear();
+        pc::RenderFrame(fresh, images[i], caps, out);
+      }
+  const double repaintCpu = (CpuSeconds() - startRepaints) / (kRounds * static_cast<double>(changes));
+  const double n = static_cast<double>(changes);
+  std::printf("sample show      %zu slide changes, %.0f%% of the cells differ on average\n", changes,
+              100.0 * differing / (kCells * n));
+  std::printf("  slide change   %5.0f bytes, %.3f of a full repaint of the new screen, %5.1f us CPU\n",
+              changeBytes / n, static_cast<double>(changeBytes) / repaintBytes, changeCpu * 1e6);
+  std::printf("  full repaint   %5.0f bytes, plain stream %5.0f, ratio %.3f, %5.1f us CPU\n", repaintBytes / n, plain / n,
+              static_cast<double>(repaintBytes) / plain, repaintCpu * 1e6);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 //
 // Kit folder: where KELMR31A.ZIP..KELMR31E.ZIP are (default: the build's
 // dist/); when they are missing, similar archives are made from the build's
-// KELVUE/ and the documents. Work folder: default $TMPDIR or /tmp.
+// KELVUE/ and the documents. Work folder: where the run makes a folder of
+// its own (mkdtemp), removed at the end; default $TMPDIR or /tmp.
 // RUNS (default 7) and LARGE_MB (default 100) in the environment.
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -27,17 +28,16 @@
 #include <string>
 #include <vector>
 
+#include "bench.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 const char* const kKit[] = {"KELMR31A.ZIP", "KELMR31B.ZIP", "KELMR31C.ZIP", "KELMR31D.ZIP", "KELMR31E.ZIP"};
 
-double Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec + t.tv_nsec / 1e9;
-}
+using bench::Median;
+using bench::Now;
 
 // Runs `argv` in `dir` with HOME `home`, output to /dev/null; false unless it
 // ends with status 0.
@@ -101,11 +101,6 @@ bool SameTrees(const fs::path& a, const fs::path& b) {
     if (ReadFile(a / n) != ReadFile(b / n)) return false;
   }
   return true;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 struct Rng {
@@ -249,22 +244,9 @@ int Compare(const char* what, const std::vector<Job>& jobs, const fs::path& arch
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const fs::path kit = argc > 1 ? fs::path(argv[1]) : fs::path(BUILD_DIR) / "dist";
-  const char* tmp = std::getenv("TMPDIR");
-  const fs::path base = argc > 2 ? fs::path(argv[2]) : fs::path(tmp && *tmp ? tmp : "/tmp");
-  const int runs = std::getenv("RUNS") ? std::max(1, std::atoi(std::getenv("RUNS"))) : 7;
+int Measure(const fs::path& kit, const fs::path& work) {
+  const int runs = bench::Runs(7);
   const size_t large = std::getenv("LARGE_MB") ? std::max(1, std::atoi(std::getenv("LARGE_MB"))) : 100;
-
-  char pattern[4096];
-  std::snprintf(pattern, sizeof pattern, "%s/unzip-bench-XXXXXX", base.c_str());
-  if (!mkdtemp(pattern)) {
-    std::perror(pattern);
-    return 1;
-  }
-  const fs::path work = pattern;
   const fs::path home = work / "home", archives = work / "a";
   fs::create_directories(home / ".dosdevices");
   fs::create_directories(archives);
@@ -278,20 +260,29 @@ int main(int argc, char** argv) {
   } else if (MakeKitLike(BUILD_DIR, SOURCE_DIR "/content/docs", archives)) {
     std::printf("kit: %s has no kit; five similar archives made from the build\n", kit.c_str());
   } else {
-    std::fprintf(stderr, "cannot make the kit's archives\n");
+    std::fprintf(stderr, "unzip_bench: cannot make the kit's archives\n");
     return 1;
   }
   const double made = Now();
   if (!MakeLarge(archives / "LARGE.ZIP", large)) {
-    std::fprintf(stderr, "cannot make the large archive\n");
+    std::fprintf(stderr, "unzip_bench: cannot make the large archive\n");
     return 1;
   }
   std::printf("large: %zu MB of entries made in %.1f s; %d runs each, medians\n", large, Now() - made, runs);
 
   const std::vector<Job> kitJobs = {{kKit[0], "KELVUE"}, {kKit[1], "KELVUE"}, {kKit[2], "KELWORK"},
                                     {kKit[3], "KELWORK"}, {kKit[4], "KELWORK"}};
-  int status = Compare("kit", kitJobs, archives, home, work, runs);
-  if (status == 0) status = Compare("large", {{"LARGE.ZIP", "."}}, archives, home, work, runs);
-  fs::remove_all(work);
+  const int status = Compare("kit", kitJobs, archives, home, work, runs);
+  return status != 0 ? status : Compare("large", {{"LARGE.ZIP", "."}}, archives, home, work, runs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path kit = argc > 1 ? fs::path(argv[1]) : fs::path(BUILD_DIR) / "dist";
+  const std::string work = bench::MakeWorkFolder("unzip_bench", argc > 2 ? argv[2] : nullptr);
+  if (work.empty()) return 1;
+  const int status = Measure(kit, work);
+  bench::RemoveWorkFolder();
   return status;
 }

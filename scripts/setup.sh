@@ -24,9 +24,11 @@ if ((${#missing[@]})); then
 fi
 
 # Packages only some tests need (the CUPS printing test, lintian for the
-# packaging test): installed when root and left alone otherwise; without
-# them those tests say why and skip.
-optional=(cups cups-client lintian)
+# packaging test) and the peers pdf_bench runs beside LPT2PDF (enscript,
+# ghostscript's ps2pdf): installed when root and left alone otherwise;
+# without them those tests say why and skip, and pdf_bench names the peer
+# as missing.
+optional=(cups cups-client lintian enscript ghostscript)
 optional_missing=()
 for p in "${optional[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || optional_missing+=("$p")

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 #include <regex>
+#include <sstream>
 
 #include "console/text.h"
 #include "printpages_fixture.h"
@@ -14,14 +15,15 @@ using printfix::SplitPages;
 
 namespace {
 
-// Printed pages of the whole sample show, by their footer's identification.
+// Printed pages of the whole sample show, by their footer's identification;
+// the text leaves the footer out, as it is the same on every page.
 std::map<std::string, std::string> PrintedPages(const std::string& bytes) {
   std::map<std::string, std::string> byId;
   for (const Page& page : SplitPages(bytes)) {
     if (page.lines.empty()) continue;
     const std::string& footer = page.lines.back();
     std::string text;
-    for (const std::string& line : page.lines) text += line + "\n";
+    for (size_t i = 0; i + 1 < page.lines.size(); ++i) text += page.lines[i] + "\n";
     byId[footer.substr(footer.size() - 5)] = text;
   }
   return byId;
@@ -39,10 +41,24 @@ std::string Words(const std::string& text) {
   return words;
 }
 
-// What a page must carry for a topic: its words in order, leaving out what
-// stands in parentheses, which only explains.
-std::string TopicWords(const std::string& topic) {
-  return Words(std::regex_replace(topic, std::regex(R"(\([^)]*\))"), " "));
+// What a page (its text as Words gives it) lacks of a topic: the heading as
+// one phrase, in order, and each word in parentheses anywhere on the page.
+// The parentheses tell one F1 from another, so a page that names F1 only as
+// a menu key does not carry "F1 (EDITOR HELP)".
+std::string MissingWords(const std::string& pageWords, const std::string& topic) {
+  std::string missing;
+  const std::string heading = Words(std::regex_replace(topic, std::regex(R"(\([^)]*\))"), " "));
+  if (heading == " " || pageWords.find(heading) == std::string::npos) missing += heading;
+  const std::regex gloss(R"(\(([^)]*)\))");
+  for (std::sregex_iterator g(topic.begin(), topic.end(), gloss), end; g != end; ++g) {
+    std::istringstream glossWords(Words((*g)[1]));
+    for (std::string word; glossWords >> word;) {
+      word.insert(word.begin(), ' ');
+      word.push_back(' ');
+      if (pageWords.find(word) == std::string::npos) missing += word;
+    }
+  }
+  return std::regex_replace(missing, std::regex(" +"), " ");
 }
 
 std::vector<std::string> Lines(std::string_view text) {
@@ -190,13 +206,11 @@ TEST_F(SampleShowPrintTest, EveryIndexReferenceIsAPageThatCarriesTheTopic) {
     EXPECT_FALSE(e.pages.empty()) << "no page references: " << e.line;
     EXPECT_LT(previous, e.topic) << "out of alphabetical order";
     previous = e.topic;
-    const std::string words = TopicWords(e.topic);
-    EXPECT_NE(words, " ") << e.line;
     for (const std::string& id : e.pages) {
       const auto page = printed.find(id);
       ASSERT_NE(page, printed.end()) << "no printed page " << id << ": " << e.line;
-      EXPECT_NE(Words(page->second).find(words), std::string::npos)
-          << "page " << id << " does not carry" << words << "for: " << e.line;
+      const std::string lacks = MissingWords(Words(page->second), e.topic);
+      EXPECT_TRUE(lacks.empty()) << "page " << id << " lacks" << lacks << "for: " << e.line;
     }
   }
 }
