@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -342,6 +343,52 @@ TEST_F(PkunzipTest, ReplacesAFileWhateverTheCaseOfItsName) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Tree(), (Names{"Docs/", "Docs/GUIDE.TXT", "readme.txt"}));
   EXPECT_EQ(ReadFile(Work("readme.txt")), "new");
+}
+
+// Temporary files of runs that were killed are removed from the folders a
+// later run writes to; everything else of a similar name stays.
+TEST_F(PkunzipTest, RemovesTemporaryFilesOfRunsThatAreGone) {
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  waitpid(dead, nullptr, 0);
+  const std::string gone = std::to_string(dead), mine = std::to_string(getpid());
+  WriteFile(Outside("KEEP.TXT"), "outside");
+  fs::create_directories(Work("SUB"));
+  const struct {
+    std::string name;
+    bool removed;
+  } files[] = {
+      {".pkunzip-" + gone + "-1", true},
+      {"SUB/.pkunzip-" + gone + "-7", true},
+      {".pkunzip-" + mine + "-1", false},  // a live process
+      {".pkunzip-1-1", false},             // pid 1, another user's process for most
+      {".pkunzip-" + gone + "-1.txt", false},
+      {".pkunzip-" + gone, false},
+      {".pkunzip-0" + gone + "-1", false},
+      {".pkunzip-" + gone + "-01", false},
+      {".PKUNZIP-" + gone + "-1", false},
+      {"pkunzip-" + gone + "-1", false},
+      {"OTHER/.pkunzip-" + gone + "-1", false},  // a folder the archive does not write to
+      {".pkunzip-" + gone + "-4", false},        // held locked, as by a run of another pid namespace
+  };
+  for (const auto& f : files) WriteFile(Work(f.name), "half-written");
+  fs::create_symlink(Outside("KEEP.TXT"), Work(".pkunzip-" + gone + "-2"));
+  fs::create_directories(Work(".pkunzip-" + gone + "-3"));
+  ASSERT_EQ(mkfifo(Work(".pkunzip-" + gone + "-5").c_str(), 0600), 0);
+  const int held = open(Work(".pkunzip-" + gone + "-4").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  MakeArchive(A("KIT.ZIP"), {{"A.TXT", "a"}, {"SUB/B.TXT", "b"}});
+  const Result r = Run({"-o", "A:\\KIT.ZIP"});
+  close(held);
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const auto& f : files) EXPECT_EQ(fs::exists(Work(f.name)), !f.removed) << f.name;
+  EXPECT_TRUE(fs::is_symlink(Work(".pkunzip-" + gone + "-2")));
+  EXPECT_EQ(ReadFile(Outside("KEEP.TXT")), "outside");
+  EXPECT_TRUE(fs::is_directory(Work(".pkunzip-" + gone + "-3")));
+  EXPECT_TRUE(fs::is_fifo(Work(".pkunzip-" + gone + "-5")));
+  EXPECT_EQ(ReadFile(Work("SUB/B.TXT")), "b");
 }
 
 TEST_F(PkunzipTest, WithoutOverwriteAsksForEachExistingFile) {

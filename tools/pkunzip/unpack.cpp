@@ -5,6 +5,8 @@
 // symbolic link in the directory is ever written through. Directories on the
 // way are opened one at a time without following links, so a link planted
 // there (by hand, or by an earlier archive of another tool) leads nowhere.
+// A run that was killed leaves its temporary file behind; the next run that
+// writes into that directory removes it.
 #include "tools/pkunzip/unpack.h"
 
 #include <zip.h>
@@ -17,8 +19,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <map>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +36,8 @@ constexpr mode_t kFileBits = 0666;
 constexpr mode_t kExecuteBits = 0111;
 constexpr mode_t kDirectoryBits = 0777;
 constexpr unsigned kUnixModeShift = 16;  // Unix mode in the high half of the external attributes
+constexpr std::string_view kTempPrefix = ".pkunzip-";  // then the pid, "-" and a serial
+constexpr size_t kMostPidDigits = 10;
 
 volatile sig_atomic_t brokenOff = 0;
 volatile sig_atomic_t temporaryOpen = 0;  // a temporary file stands that a break must remove
@@ -71,6 +77,50 @@ std::string Upper(std::string_view s) {
 bool BadNameChar(char c) {
   const unsigned char u = static_cast<unsigned char>(c);
   return u < 32 || u == 127 || std::strchr("*?<>|\":", c) != nullptr;
+}
+
+// A decimal number without leading zeros that fits a pid.
+bool PidDigits(std::string_view s, pid_t* pid) {
+  if (s.empty() || s.size() > kMostPidDigits || s[0] == '0') return false;
+  long long value = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value > std::numeric_limits<pid_t>::max()) return false;
+  *pid = static_cast<pid_t>(value);
+  return true;
+}
+
+// Whether `name` is one of our temporary names, ".pkunzip-PID-N", and whose.
+bool TemporaryName(std::string_view name, pid_t* pid) {
+  if (name.substr(0, kTempPrefix.size()) != kTempPrefix) return false;
+  name.remove_prefix(kTempPrefix.size());
+  const size_t dash = name.find('-');
+  pid_t serial = 0;
+  return dash != std::string_view::npos && PidDigits(name.substr(0, dash), pid) &&
+         PidDigits(name.substr(dash + 1), &serial);
+}
+
+// Removes `name` when it is a temporary file a run that no longer exists
+// left behind: a regular file of our naming that no run holds locked (a run
+// of another pid namespace keeps it) and whose process is gone (a live
+// process of that pid, ours or another, keeps it). The process is asked
+// after the lock, so a run that has just made the file and not yet locked
+// it is alive when asked.
+bool RemoveIfStale(int dirFd, const std::string& name) {
+  pid_t pid = 0;
+  if (!TemporaryName(name, &pid) || pid == getpid()) return false;
+  struct stat before;
+  if (fstatat(dirFd, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode)) return false;
+  const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat opened;
+  const bool same = fd < 0 || (fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino);
+  const bool held = fd >= 0 && flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  const bool gone = kill(pid, 0) != 0 && errno == ESRCH;
+  const bool removed = same && !held && gone && unlinkat(dirFd, name.c_str(), 0) == 0;
+  if (fd >= 0) close(fd);
+  return removed;
 }
 
 // The name shown in lines and messages, with DOS separators.
@@ -115,7 +165,7 @@ std::map<std::string, std::string>& Listing(Unpacker& u, int dirFd, const std::s
   }
   while (const dirent* e = readdir(d)) {
     const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
+    if (name == "." || name == ".." || RemoveIfStale(dirFd, name)) continue;
     const auto [at, fresh] = list.emplace(Upper(name), name);
     if (!fresh && name < at->second) at->second = name;
   }
@@ -276,10 +326,14 @@ void WriteFile(Unpacker& u, zip_uint64_t index, const EntryName& name, const std
   int fd = -1;
   temporaryOpen = 1;
   for (int tries = 0; fd < 0 && tries < kTempTries; ++tries) {
-    temp = ".pkunzip-" + std::to_string(getpid()) + "-" + std::to_string(++u.serial);
+    temp = std::string(kTempPrefix) + std::to_string(getpid()) + "-" + std::to_string(++u.serial);
     fd = openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FileBits(u, index));
     if (fd < 0 && errno != EEXIST) break;
   }
+  // Held while the file is written: a run beside us that cannot see our pid
+  // (another pid namespace) leaves the file alone. Where the file system has
+  // no locks, the pid alone decides.
+  if (fd >= 0) flock(fd, LOCK_EX | LOCK_NB);
   if (fd < 0) {
     const int err = errno;
     temporaryOpen = 0;
