@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,6 +35,7 @@ struct Entry {
   time_t mtime = 0;   // 0: libzip's default (now)
   bool stored = false;
   bool directory = false;
+  int method = -1;  // the compression libzip writes with, when >= 0
 };
 
 void MakeArchive(const std::string& path, const std::vector<Entry>& entries) {
@@ -59,10 +61,12 @@ void MakeArchive(const std::string& path, const std::vector<Entry>& entries) {
     if (e.stored) {
       ASSERT_EQ(zip_set_file_compression(za, i, ZIP_CM_STORE, 0), 0);
     }
+    if (e.method >= 0) {
+      ASSERT_EQ(zip_set_file_compression(za, i, e.method, 0), 0) << zip_strerror(za);
+    }
   }
   ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
 }
-
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -72,6 +76,41 @@ std::string ReadFile(const fs::path& path) {
 void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Where the fields an archiver may set differently stand in a record.
+struct RecordLayout {
+  const char* signature;
+  size_t flags, method, name;
+};
+constexpr RecordLayout kLocalRecord{"PK\x03\x04", 6, 8, 30}, kCentralRecord{"PK\x01\x02", 8, 10, 46};
+constexpr unsigned kUtf8Mark = 1u << 11;
+
+// Rewrites the records of the entry libzip wrote as `placeholder`, as another
+// archiver might have written them: the name `name` (as many bytes), the
+// UTF-8 mark set or cleared and, when `method` >= 0, that compression method.
+void RewriteEntry(const fs::path& archive, const std::string& placeholder, const std::string& name, bool utf8,
+                  int method) {
+  ASSERT_EQ(placeholder.size(), name.size());
+  std::string bytes = ReadFile(archive);
+  const auto put16 = [&](size_t at, unsigned value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+  };
+  int records = 0;
+  for (const RecordLayout& r : {kLocalRecord, kCentralRecord}) {
+    for (size_t at = bytes.find(r.signature, 0, 4); at != std::string::npos; at = bytes.find(r.signature, at + 1, 4)) {
+      if (bytes.compare(at + r.name, placeholder.size(), placeholder) != 0) continue;
+      bytes.replace(at + r.name, name.size(), name);
+      const unsigned flags = static_cast<unsigned char>(bytes[at + r.flags]) |
+                             static_cast<unsigned char>(bytes[at + r.flags + 1]) << 8;
+      put16(at + r.flags, utf8 ? flags | kUtf8Mark : flags & ~kUtf8Mark);
+      if (method >= 0) put16(at + r.method, static_cast<unsigned>(method));
+      ++records;
+    }
+  }
+  ASSERT_EQ(records, 2) << placeholder;
+  WriteFile(archive, bytes);
 }
 
 struct Result {
@@ -336,12 +375,151 @@ TEST_F(PkunzipTest, EncryptedEntryIsReportedAndTheRestWritten) {
 
 TEST_F(PkunzipTest, ReplacesAFileWhateverTheCaseOfItsName) {
   WriteFile(Work("readme.txt"), "old");
+  WriteFile(Work("CAFé.TXT"), "old");  // é stays é: only ASCII letters have a case
   fs::create_directories(Work("Docs"));
-  MakeArchive(A("CASE.ZIP"), {{"README.TXT", "new"}, {"DOCS/GUIDE.TXT", "g"}});
+  MakeArchive(A("CASE.ZIP"), {{"README.TXT", "new"}, {"DOCS/GUIDE.TXT", "g"}, {"####.txt", "new"}});
+  RewriteEntry(A("CASE.ZIP"), "####.txt", "caf\x82.txt", false, -1);
   const Result r = Run({"-o", "A:\\CASE.ZIP"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Tree(), (Names{"Docs/", "Docs/GUIDE.TXT", "readme.txt"}));
+  EXPECT_EQ(Tree(), (Names{"CAFé.TXT", "Docs/", "Docs/GUIDE.TXT", "readme.txt"}));
   EXPECT_EQ(ReadFile(Work("readme.txt")), "new");
+  EXPECT_EQ(ReadFile(Work("CAFé.TXT")), "new");
+}
+
+// Each archive holds OK.TXT, the entries of the case and LAST.TXT; an entry
+// is written by libzip under a placeholder and rewritten as another archiver
+// would have written it.
+TEST_F(PkunzipTest, NamesBeyondAsciiAndMethodsLibzipCannotRead) {
+  struct Rewrite {
+    std::string name;
+    bool utf8 = false;
+    int method = -1;       // the method the records name, when >= 0
+    std::string comment;   // the entry's comment, when not empty
+    int compression = -1;  // the method libzip writes the data with, when >= 0
+  };
+  const auto R = [](std::string name, bool utf8 = false, int method = -1, std::string comment = "",
+                    int compression = -1) { return Rewrite{std::move(name), utf8, method, std::move(comment), compression}; };
+  const std::string method99 = "PKUNZIP: cannot unpack METHOD.DAT: unsupported compression method 99\n";
+  const std::string notUtf8 = "PKUNZIP: refused caf?.txt: name marked UTF-8 is not UTF-8\n";
+  const struct {
+    const char* what;
+    std::vector<Rewrite> entries;
+    int status;
+    Names written;  // besides OK.TXT and LAST.TXT
+    std::string err;
+  } cases[] = {
+      {"code page 437", {R("caf\x82.txt")}, 0, {"café.txt"}, ""},
+      {"code page 437 in a directory", {R("r\x82sum\x82\\cv.txt")}, 0, {"résumé/", "résumé/cv.txt"}, ""},
+      {"marked UTF-8", {R("café.txt", true)}, 0, {"café.txt"}, ""},
+      {"UTF-8 bytes not marked are code page 437", {R("caf\xc3\xa9.txt")}, 0, {"caf├⌐.txt"}, ""},
+      {"marked UTF-8 beyond the PC's characters", {R("日本.TXT", true)}, 0, {"日本.TXT"}, ""},
+      {"marked UTF-8, a comment that is not", {R("naïve.txt", true, -1, "\xff\xfe")}, 0, {"naïve.txt"}, ""},
+      {"marked UTF-8, not UTF-8", {R("caf\x82.txt", true)}, 1, {}, notUtf8},
+      {"marked UTF-8, a control code", {R("A\x01" "B.TXT", true)}, 1, {}, "PKUNZIP: refused A?B.TXT: not a valid file name\n"},
+      {"marked UTF-8, a C1 control code", {R("A\xc2\x9b" "2J.TXT", true)}, 1, {},
+       "PKUNZIP: refused A?2J.TXT: not a valid file name\n"},
+      {"method 99 without its field", {R("METHOD.DAT", false, 99)}, 1, {}, method99},
+      {"method 1 (shrunk)", {R("METHOD.DAT", false, 1)}, 1, {},
+       "PKUNZIP: cannot unpack METHOD.DAT: unsupported compression method 1\n"},
+      {"method 6 (imploded)", {R("METHOD.DAT", false, 6)}, 1, {},
+       "PKUNZIP: cannot unpack METHOD.DAT: unsupported compression method 6\n"},
+      {"bzip2", {R("BZIP2.DAT", false, -1, "", ZIP_CM_BZIP2)}, 0, {"BZIP2.DAT"}, ""},
+      {"deflated data under the bzip2 method", {R("BZIP2.DAT", false, ZIP_CM_BZIP2)}, 3, {},
+       "PKUNZIP: A:\\CASE.ZIP is damaged at BZIP2.DAT: Compressed data invalid\n"},
+      {"several mended records",
+       {R("caf\x82.txt", true, 99), R("METHOD.DAT", false, 99), R("caf\x82.TXT")},
+       1, {"café.TXT"}, notUtf8 + method99},
+  };
+  for (const auto& c : cases) {
+    if (std::any_of(c.entries.begin(), c.entries.end(), [](const Rewrite& e) {
+          return e.compression >= 0 && !zip_compression_method_supported(e.compression, 1);
+        })) {
+      continue;  // this libzip cannot write it
+    }
+    fs::remove_all(Work());
+    fs::create_directories(Work());
+    std::vector<Entry> entries{{"OK.TXT", "ok"}};
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      entries.push_back({std::string(c.entries[i].name.size(), static_cast<char>('a' + i)), "special"});
+      entries.back().method = c.entries[i].compression;
+    }
+    entries.push_back({"LAST.TXT", "last"});
+    MakeArchive(A("CASE.ZIP"), entries);
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      const Rewrite& e = c.entries[i];
+      const std::string placeholder = entries[i + 1].name;
+      if (!e.comment.empty()) {
+        int err = 0;
+        zip_t* za = zip_open(A("CASE.ZIP").c_str(), 0, &err);
+        ASSERT_NE(za, nullptr);
+        const std::string stand(e.comment.size(), '@');
+        ASSERT_EQ(zip_file_set_comment(za, i + 1, stand.data(), static_cast<zip_uint16_t>(stand.size()), 0), 0);
+        ASSERT_EQ(zip_close(za), 0);
+        std::string bytes = ReadFile(A("CASE.ZIP"));
+        const size_t at = bytes.find(stand);
+        ASSERT_NE(at, std::string::npos);
+        WriteFile(A("CASE.ZIP"), bytes.replace(at, stand.size(), e.comment));
+      }
+      RewriteEntry(A("CASE.ZIP"), placeholder, e.name, e.utf8, e.method);
+    }
+    const Result r = Run({"-o", "A:\\CASE.ZIP"});
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    Names tree = c.written;
+    tree.insert(tree.end(), {"LAST.TXT", "OK.TXT"});
+    std::sort(tree.begin(), tree.end());
+    EXPECT_EQ(Tree(), tree) << c.what;
+    for (const std::string& name : c.written) {
+      if (name.back() == '/') continue;
+      EXPECT_EQ(ReadFile(Work(name)), "special") << c.what << ": " << name;
+    }
+  }
+}
+
+// Temporary files of runs that were killed are removed from the folders a
+// later run writes to; everything else of a similar name stays.
+TEST_F(PkunzipTest, RemovesTemporaryFilesOfRunsThatAreGone) {
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  waitpid(dead, nullptr, 0);
+  const std::string gone = std::to_string(dead), mine = std::to_string(getpid());
+  WriteFile(Outside("KEEP.TXT"), "outside");
+  fs::create_directories(Work("SUB"));
+  const struct {
+    std::string name;
+    bool removed;
+  } files[] = {
+      {".pkunzip-" + gone + "-1", true},
+      {"SUB/.pkunzip-" + gone + "-7", true},
+      {".pkunzip-" + mine + "-1", false},  // a live process
+      {".pkunzip-1-1", false},             // pid 1, another user's process for most
+      {".pkunzip-" + gone + "-1.txt", false},
+      {".pkunzip-" + gone, false},
+      {".pkunzip-0" + gone + "-1", false},
+      {".pkunzip-" + gone + "-01", false},
+      {".PKUNZIP-" + gone + "-1", false},
+      {"pkunzip-" + gone + "-1", false},
+      {"OTHER/.pkunzip-" + gone + "-1", false},  // a folder the archive does not write to
+      {".pkunzip-" + gone + "-4", false},        // held locked, as by a run of another pid namespace
+  };
+  for (const auto& f : files) WriteFile(Work(f.name), "half-written");
+  fs::create_symlink(Outside("KEEP.TXT"), Work(".pkunzip-" + gone + "-2"));
+  fs::create_directories(Work(".pkunzip-" + gone + "-3"));
+  ASSERT_EQ(mkfifo(Work(".pkunzip-" + gone + "-5").c_str(), 0600), 0);
+  const int held = open(Work(".pkunzip-" + gone + "-4").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  MakeArchive(A("KIT.ZIP"), {{"A.TXT", "a"}, {"SUB/B.TXT", "b"}});
+  const Result r = Run({"-o", "A:\\KIT.ZIP"});
+  close(held);
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const auto& f : files) EXPECT_EQ(fs::exists(Work(f.name)), !f.removed) << f.name;
+  EXPECT_TRUE(fs::is_symlink(Work(".pkunzip-" + gone + "-2")));
+  EXPECT_EQ(ReadFile(Outside("KEEP.TXT")), "outside");
+  EXPECT_TRUE(fs::is_directory(Work(".pkunzip-" + gone + "-3")));
+  EXPECT_TRUE(fs::is_fifo(Work(".pkunzip-" + gone + "-5")));
+  EXPECT_EQ(ReadFile(Work("SUB/B.TXT")), "b");
 }
 
 TEST_F(PkunzipTest, WithoutOverwriteAsksForEachExistingFile) {

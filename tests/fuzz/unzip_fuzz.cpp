@@ -1,10 +1,12 @@
 // Any bytes as an archive unpacked into an empty folder: nothing may land
-// outside it, and nothing it leaves is a link.
+// outside it, nothing it leaves is a link, and every name it writes shows as
+// it is (UTF-8 without control characters).
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "tools/pkunzip/unpack.h"
 
@@ -44,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (entry.path() != archive && entry.path() != out) std::abort();
   for (const auto& entry : fs::recursive_directory_iterator(out)) {
     if (entry.is_symlink()) std::abort();
+    const std::string name = entry.path().filename().string();
+    if (pkunzip::Printable(name) != name) std::abort();
     struct stat st {};
     if (lstat(entry.path().c_str(), &st) == 0 && (st.st_mode & (S_ISUID | S_ISGID | S_ISVTX | S_IWOTH))) std::abort();
   }

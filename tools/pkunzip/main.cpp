@@ -19,9 +19,14 @@ constexpr const char* kUsage =
     "\".ZIP\" may be left off.\n"
     "  -o  replace existing files without asking\n"
     "  -q  no line per file\n"
-    "Names that would land outside the current directory and symbolic links are\n"
-    "refused. Exit status: 0 every file written, 1 some not written, 2 bad\n"
-    "command line, 3 archive missing or damaged, 4 disk full.\n";
+    "Names are written in UTF-8, read from the PC character set (code page 437)\n"
+    "unless the archive marks them UTF-8. Names that would land outside the\n"
+    "current directory, symbolic links, names marked UTF-8 that are not, and\n"
+    "compression methods this tool does not know are refused, and the rest\n"
+    "unpacked. A file is written under a temporary name and renamed when whole;\n"
+    "one a killed run left behind is removed by the next run in its directory.\n"
+    "Exit status: 0 every file written, 1 some not written, 2 bad command line,\n"
+    "3 archive missing or damaged, 4 disk full.\n";
 constexpr const char* kVersion = "3.10";
 
 bool RegularFile(const std::string& host) {

@@ -5,6 +5,8 @@
 // symbolic link in the directory is ever written through. Directories on the
 // way are opened one at a time without following links, so a link planted
 // there (by hand, or by an earlier archive of another tool) leads nowhere.
+// A run that was killed leaves its temporary file behind; the next run that
+// writes into that directory removes it.
 #include "tools/pkunzip/unpack.h"
 
 #include <zip.h>
@@ -17,10 +19,15 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <map>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "pc/cp437.h"
+#include "tools/pkunzip/archive.h"
 
 namespace pkunzip {
 
@@ -32,6 +39,11 @@ constexpr mode_t kFileBits = 0666;
 constexpr mode_t kExecuteBits = 0111;
 constexpr mode_t kDirectoryBits = 0777;
 constexpr unsigned kUnixModeShift = 16;  // Unix mode in the high half of the external attributes
+constexpr std::string_view kTempPrefix = ".pkunzip-";  // then the pid, "-" and a serial
+constexpr size_t kMostPidDigits = 10;
+constexpr char32_t kFirstPrintable = 0x20, kDelete = 0x7F;
+constexpr char32_t kFirstC1Control = 0x80, kLastC1Control = 0x9F;
+constexpr unsigned char kFirstBeyondAscii = 0x80;
 
 volatile sig_atomic_t brokenOff = 0;
 volatile sig_atomic_t temporaryOpen = 0;  // a temporary file stands that a break must remove
@@ -70,7 +82,55 @@ std::string Upper(std::string_view s) {
 
 bool BadNameChar(char c) {
   const unsigned char u = static_cast<unsigned char>(c);
-  return u < 32 || u == 127 || std::strchr("*?<>|\":", c) != nullptr;
+  return u < kFirstPrintable || u == kDelete || std::strchr("*?<>|\":", c) != nullptr;
+}
+
+bool ControlCode(char32_t cp) {
+  return cp < kFirstPrintable || cp == kDelete || (cp >= kFirstC1Control && cp <= kLastC1Control);
+}
+
+// A decimal number without leading zeros that fits a pid.
+bool PidDigits(std::string_view s, pid_t* pid) {
+  if (s.empty() || s.size() > kMostPidDigits || s[0] == '0') return false;
+  long long value = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value > std::numeric_limits<pid_t>::max()) return false;
+  *pid = static_cast<pid_t>(value);
+  return true;
+}
+
+// Whether `name` is one of our temporary names, ".pkunzip-PID-N", and whose.
+bool TemporaryName(std::string_view name, pid_t* pid) {
+  if (name.substr(0, kTempPrefix.size()) != kTempPrefix) return false;
+  name.remove_prefix(kTempPrefix.size());
+  const size_t dash = name.find('-');
+  pid_t serial = 0;
+  return dash != std::string_view::npos && PidDigits(name.substr(0, dash), pid) &&
+         PidDigits(name.substr(dash + 1), &serial);
+}
+
+// Removes `name` when it is a temporary file a run that no longer exists
+// left behind: a regular file of our naming that no run holds locked (a run
+// of another pid namespace keeps it) and whose process is gone (a live
+// process of that pid, ours or another, keeps it). The process is asked
+// after the lock, so a run that has just made the file and not yet locked
+// it is alive when asked.
+bool RemoveIfStale(int dirFd, const std::string& name) {
+  pid_t pid = 0;
+  if (!TemporaryName(name, &pid) || pid == getpid()) return false;
+  struct stat before;
+  if (fstatat(dirFd, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode)) return false;
+  const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat opened;
+  const bool same = fd < 0 || (fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino);
+  const bool held = fd >= 0 && flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  const bool gone = kill(pid, 0) != 0 && errno == ESRCH;
+  const bool removed = same && !held && gone && unlinkat(dirFd, name.c_str(), 0) == 0;
+  if (fd >= 0) close(fd);
+  return removed;
 }
 
 // The name shown in lines and messages, with DOS separators.
@@ -98,10 +158,16 @@ struct Unpacker {
   Status status = kAllWritten;
   bool stop = false;
   unsigned serial = 0;
+  MendedEntries mended;  // what the archive's records said where libzip was shown otherwise
 };
 
 // The status reports the worst that happened.
 void Worse(Unpacker& u, Status s) { u.status = std::max(u.status, s); }
+
+void RefuseMethod(Unpacker& u, const std::string& entry, int method) {
+  Say("cannot unpack %s: unsupported compression method %d", Shown(entry).c_str(), method);
+  Worse(u, kSomeNotWritten);
+}
 
 std::map<std::string, std::string>& Listing(Unpacker& u, int dirFd, const std::string& path) {
   const auto found = u.listings.find(path);
@@ -115,7 +181,7 @@ std::map<std::string, std::string>& Listing(Unpacker& u, int dirFd, const std::s
   }
   while (const dirent* e = readdir(d)) {
     const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
+    if (name == "." || name == ".." || RemoveIfStale(dirFd, name)) continue;
     const auto [at, fresh] = list.emplace(Upper(name), name);
     if (!fresh && name < at->second) at->second = name;
   }
@@ -260,7 +326,9 @@ void WriteFile(Unpacker& u, zip_uint64_t index, const EntryName& name, const std
   zip_file_t* zf = zip_fopen_index(u.archive, index, 0);
   if (!zf) {
     const int code = zip_error_code_zip(zip_get_error(u.archive));
-    if (code == ZIP_ER_COMPNOTSUPP || code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD) {
+    if (code == ZIP_ER_COMPNOTSUPP) {
+      RefuseMethod(u, entry, st.comp_method);
+    } else if (code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD) {
       Say("cannot unpack %s: %s", Shown(entry).c_str(), zip_strerror(u.archive));
       Worse(u, kSomeNotWritten);
     } else {
@@ -276,10 +344,14 @@ void WriteFile(Unpacker& u, zip_uint64_t index, const EntryName& name, const std
   int fd = -1;
   temporaryOpen = 1;
   for (int tries = 0; fd < 0 && tries < kTempTries; ++tries) {
-    temp = ".pkunzip-" + std::to_string(getpid()) + "-" + std::to_string(++u.serial);
+    temp = std::string(kTempPrefix) + std::to_string(getpid()) + "-" + std::to_string(++u.serial);
     fd = openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FileBits(u, index));
     if (fd < 0 && errno != EEXIST) break;
   }
+  // Held while the file is written: a run beside us that cannot see our pid
+  // (another pid namespace) leaves the file alone. Where the file system has
+  // no locks, the pid alone decides.
+  if (fd >= 0) flock(fd, LOCK_EX | LOCK_NB);
   if (fd < 0) {
     const int err = errno;
     temporaryOpen = 0;
@@ -369,13 +441,24 @@ void MakeDirectory(Unpacker& u, const EntryName& name, const std::string& entry)
 
 void UnpackEntry(Unpacker& u, zip_uint64_t index) {
   const char* raw = zip_get_name(u.archive, index, ZIP_FL_ENC_RAW);
+  // Read strictly, libzip gives a name not marked UTF-8 from code page 437,
+  // so it is the name as stored exactly when the name is marked UTF-8 (or
+  // is plain ASCII, where the two readings agree).
+  const char* strict = raw ? zip_get_name(u.archive, index, ZIP_FL_ENC_STRICT) : nullptr;
   zip_stat_t st;
-  if (!raw || zip_stat_index(u.archive, index, ZIP_FL_ENC_RAW, &st) != 0) {
+  if (!raw || !strict || zip_stat_index(u.archive, index, ZIP_FL_ENC_RAW, &st) != 0) {
     Say("%s is damaged: %s", u.archiveName.c_str(), zip_strerror(u.archive));
     Worse(u, kBadArchive);
     return;
   }
-  const std::string entry = raw;
+  const auto mended = u.mended.find(index);
+  const bool utf8 = std::strcmp(raw, strict) == 0 || (mended != u.mended.end() && mended->second.utf8Name);
+  if (utf8 && !ValidUtf8(raw)) {
+    Say("refused %s: name marked UTF-8 is not UTF-8", Shown(raw).c_str());
+    Worse(u, kSomeNotWritten);
+    return;
+  }
+  const std::string entry = utf8 ? std::string(raw) : DosNameToUtf8(raw);
   EntryName name;
   std::string why;
   if (!CheckEntryName(entry, &name, &why)) {
@@ -394,8 +477,20 @@ void UnpackEntry(Unpacker& u, zip_uint64_t index) {
     }
     if (S_ISDIR(mode)) name.directory = true;
   }
-  if (name.directory) MakeDirectory(u, name, entry);
-  else WriteFile(u, index, name, entry, st);
+  if (name.directory) {
+    MakeDirectory(u, name, entry);
+    return;
+  }
+  // Refused before its directory is made or its old file asked about.
+  if (mended != u.mended.end() && mended->second.method >= 0) {
+    RefuseMethod(u, entry, mended->second.method);
+    return;
+  }
+  if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0)) {
+    RefuseMethod(u, entry, st.comp_method);
+    return;
+  }
+  WriteFile(u, index, name, entry, st);
 }
 
 }  // namespace
@@ -429,7 +524,9 @@ bool CheckEntryName(std::string_view raw, EntryName* name, std::string* why) {
       *why = "name outside the current directory";
       return false;
     }
-    if (std::any_of(part.begin(), part.end(), BadNameChar)) {
+    // Besides the characters DOS refuses, a name must show as it is: UTF-8
+    // without control characters.
+    if (std::any_of(part.begin(), part.end(), BadNameChar) || Printable(part) != part) {
       *why = "not a valid file name";
       return false;
     }
@@ -442,10 +539,35 @@ bool CheckEntryName(std::string_view raw, EntryName* name, std::string* why) {
   return true;
 }
 
+std::string DosNameToUtf8(std::string_view raw) {
+  std::string out;
+  for (char c : raw) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < kFirstBeyondAscii) out += c;  // ASCII as it is: its control codes stay codes, to be refused
+    else pc::AppendUtf8(out, pc::kCp437ToUnicode[byte]);
+  }
+  return out;
+}
+
+bool ValidUtf8(std::string_view s) {
+  while (!s.empty()) {
+    char32_t cp;
+    const size_t n = pc::DecodeUtf8(s, &cp);
+    if (n == 0) return false;
+    s.remove_prefix(n);
+  }
+  return true;
+}
+
 std::string Printable(std::string_view raw) {
-  std::string s(raw);
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  std::string s;
+  while (!raw.empty()) {
+    char32_t cp = 0;
+    const size_t n = pc::DecodeUtf8(raw, &cp);
+    if (n == 0 || ControlCode(cp)) s += '?';
+    else s.append(raw.substr(0, n));
+    raw.remove_prefix(std::max<size_t>(n, 1));
+  }
   return s;
 }
 
@@ -458,7 +580,7 @@ Status Unpack(const std::string& hostArchive, std::string_view shownName, const 
   umask(u.umaskBits);
 
   int err = 0;
-  u.archive = zip_open(hostArchive.c_str(), ZIP_RDONLY, &err);
+  u.archive = OpenArchive(hostArchive, &u.mended, &err);
   if (!u.archive) {
     zip_error_t error;
     zip_error_init_with_code(&error, err);

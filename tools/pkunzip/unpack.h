@@ -29,12 +29,19 @@ struct EntryName {
   bool directory = false;
 };
 
-// Checks an archive name ("/" or "\" between components). False, with the
-// reason, for a name that would land outside the current directory or that
-// no DOS file could have.
+// Checks an archive name in UTF-8 ("/" or "\" between components). False,
+// with the reason, for a name that would land outside the current directory
+// or that no DOS file could have.
 bool CheckEntryName(std::string_view raw, EntryName* name, std::string* why);
 
-// The name as it may be shown on a terminal: control characters become '?'.
+// An entry's name as the file gets it: in UTF-8, read from the PC character
+// set (code page 437) unless the archive marks the name UTF-8.
+std::string DosNameToUtf8(std::string_view raw);
+
+bool ValidUtf8(std::string_view s);
+
+// The name as it may be shown on a terminal: control characters and each
+// byte that is not UTF-8 become '?'.
 std::string Printable(std::string_view raw);
 
 // Unpacks `hostArchive` into the host directory `hostDir`. `shownName` is the
