@@ -44,8 +44,8 @@ int SpawnError(int err) {
 constexpr int kChildLookMs = 100;        // the child is looked at this often besides its SIGCHLD
 constexpr int kChildStopGraceMs = 2000;  // a child asked to stop gets this long before it is killed
 
-// Waits for the child. A break meanwhile (SIGINT, SIGTERM, SIGHUP, held
-// back in `breaks` and taken here) stops the child first: it is asked to end
+// Waits for the child. A break meanwhile (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+// held back in `breaks` and taken here) stops the child first: it is asked to end
 // and killed when it does not; no child outlives the program. True when the
 // wait was broken off.
 bool AwaitChild(pid_t pid, const sigset_t& breaks, int* status) {
@@ -118,15 +118,13 @@ ChildResult RunChild(std::string_view program, std::string_view commandTail) {
 
   M().backend->BeforeChild();
   // A break while the child runs is held back and taken by the wait; the
-  // child itself starts with no signal held.
+  // child itself starts with no signal held. The child has the terminal in
+  // its own modes, so its quit key (Ctrl-\) comes as SIGQUIT: a break too.
   sigset_t breaks, oldMask;
   sigemptyset(&breaks);
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&breaks, sig);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD}) sigaddset(&breaks, sig);
   sigprocmask(SIG_BLOCK, &breaks, &oldMask);
   sigdelset(&breaks, SIGCHLD);
-  struct sigaction ignore {}, oldQuit {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGQUIT, &ignore, &oldQuit);
   pid_t pid = 0;
   bool broken = false;
   const int err = posix_spawn(&pid, host.c_str(), &actions, &attr, argv.data(), environ);
@@ -142,9 +140,15 @@ ChildResult RunChild(std::string_view program, std::string_view commandTail) {
       result.normal = true;
     }
   }
-  sigaction(SIGQUIT, &oldQuit, nullptr);
   M().backend->AfterChild();
-  // A break that came as the child ended reaches the program's handlers now.
+  // A quit key pressed as the child ended is a break too, not the end of
+  // the program; any other break that came then reaches the program's
+  // handlers now.
+  sigset_t quit;
+  sigemptyset(&quit);
+  sigaddset(&quit, SIGQUIT);
+  const timespec now{0, 0};
+  if (sigtimedwait(&quit, nullptr, &now) == SIGQUIT) broken = true;
   sigprocmask(SIG_SETMASK, &oldMask, nullptr);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);

@@ -345,4 +345,14 @@ DecodeResult DecodeKey(std::string_view in, bool final, Charset charset) {
   return Accept(len, keys::CharKey(static_cast<unsigned char>(byte)));
 }
 
+bool IsSignalCharacter(unsigned char ch, const SignalKeys& keys) { return ch == keys.suspend || ch == keys.quit; }
+
+SignalKey SignalKeyOf(std::string_view read, const SignalKeys& keys) {
+  if (read.size() != 1) return SignalKey::kNone;
+  const auto ch = static_cast<unsigned char>(read[0]);
+  if (ch == keys.suspend) return SignalKey::kSuspend;
+  if (ch == keys.quit) return SignalKey::kQuit;
+  return SignalKey::kNone;
+}
+
 }  // namespace pc

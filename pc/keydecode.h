@@ -26,4 +26,19 @@ struct DecodeResult {
 // terminal.
 DecodeResult DecodeKey(std::string_view input, bool final, Charset charset = Charset::kUtf8);
 
+// The terminal's own signal keys: its suspend and quit characters where its
+// modes make them signals (-1: none). The programs read the terminal with
+// its signals off and give these keys their meaning themselves.
+struct SignalKeys {
+  int suspend = -1;
+  int quit = -1;
+};
+
+enum class SignalKey { kNone, kSuspend, kQuit };
+
+// What the bytes of one read from the terminal are. A signal key typed comes
+// alone; among other bytes (a paste) its character is no key at all.
+SignalKey SignalKeyOf(std::string_view read, const SignalKeys& keys);
+bool IsSignalCharacter(unsigned char ch, const SignalKeys& keys);
+
 }  // namespace pc

@@ -50,6 +50,9 @@ struct Backend {
   virtual void StreamMove(int /*dx*/, int /*dy*/) {}
   virtual void BeforeChild() {}
   virtual void AfterChild() {}
+  // A printout has ended: the next Present draws the whole screen again,
+  // whatever a printer program or device left on the terminal.
+  virtual void Repaint() {}
   // Free space a test pretends a drive has; -1 for the real figure.
   virtual int64_t FreeSpaceOverride(char /*drive*/) { return -1; }
   // Every write of a file or the printer: write(2), or a test's disk that

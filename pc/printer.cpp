@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,8 +43,9 @@ bool IsPrinterProgram(const std::string& path) {
 }
 
 // Starts the lpt1 program with a pipe on its standard input (no shell); its
-// own output goes nowhere, so the screen stays whole. The write end of the
-// pipe, or -1.
+// own output goes nowhere, and in a session of its own it has no terminal
+// (no /dev/tty) to write on, so the screen stays whole. The write end of
+// the pipe, or -1.
 int StartPrinterProgram(const std::string& path) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return -1;
@@ -52,8 +54,13 @@ int StartPrinterProgram(const std::string& path) {
   posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  // Nor a descriptor of the terminal the program itself was handed.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   posix_spawnattr_t attr;
   detail::InitChildAttributes(&attr);
+  short flags = 0;
+  posix_spawnattr_getflags(&attr, &flags);
+  posix_spawnattr_setflags(&attr, static_cast<short>(flags | POSIX_SPAWN_SETSID));
   std::string program = path;
   char* argv[] = {program.data(), nullptr};
   pid_t pid = -1;
@@ -69,28 +76,44 @@ int StartPrinterProgram(const std::string& path) {
   return fds[1];
 }
 
+bool AwaitPrinter(int fd, int ms);
+
+// A printout to a file, device or FIFO holds the entry locked to its end,
+// so that printouts of several programs never mix; one that finds the entry
+// locked waits as for a busy printer. Where the file system has no locks
+// the printout goes unlocked. False when the wait was given up.
+bool LockPrinter(int fd) {
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return true;
+    if (!AwaitPrinter(-1, kPrinterWaitMs)) return false;
+  }
+}
+
 bool OpenPrinter() {
   auto& m = M();
   if (m.printerFd >= 0) return true;
-  int fd = -1;
   if (IsPrinterProgram(m.printerPath)) {
-    fd = StartPrinterProgram(m.printerPath);
+    // One printout is one run of the program: nothing to lock.
+    m.printerFd = StartPrinterProgram(m.printerPath);
   } else {
     // Non-blocking open: a FIFO nobody reads is a printer that is off line.
-    fd = open(m.printerPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    m.printerFd = open(m.printerPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    // Open while it waits for the lock, so that a break closes it.
+    if (m.printerFd >= 0 && !LockPrinter(m.printerFd)) return false;
   }
-  if (fd < 0) return false;
+  if (m.printerFd < 0) return false;
   // Writes stay non-blocking: a printer that does not take bytes is waited
   // for with the keyboard and the signals watched.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-  m.printerFd = fd;
+  fcntl(m.printerFd, F_SETFL, fcntl(m.printerFd, F_GETFL) | O_NONBLOCK);
   return true;
 }
 
-// One wait on the printer (fd < 0: on the printer program's end) with the
-// screen shown and the keyboard watched. A break ends the program with 255;
-// while the program is already ending it gives the printout up instead
-// (false). True: try again.
+// One wait on the printer (fd < 0: on the printer program's end, or for the
+// entry's lock) with the screen shown and the keyboard watched. A break ends
+// the program with 255; while the program is already ending it gives the
+// printout up instead (false). True: try again.
 bool AwaitPrinter(int fd, int ms) {
   auto& m = M();
   m.backend->Present();
@@ -147,7 +170,10 @@ void detail::AbandonPrintout() {
   auto& m = M();
   m.printerBuffer.clear();
   m.printerFailed = false;
-  if (m.printerFd >= 0) close(m.printerFd);
+  if (m.printerFd >= 0) {
+    close(m.printerFd);
+    if (m.backend) m.backend->Repaint();
+  }
   m.printerFd = -1;
 }
 
@@ -220,6 +246,7 @@ int PrinterClose() {
   if (m.printerFd >= 0 && close(m.printerFd) != 0) result = kDeviceWriteFault;
   m.printerFd = -1;
   if (m.printerChild > 0 && !AwaitPrinterProgram()) result = kDeviceWriteFault;
+  m.backend->Repaint();
   return result;
 }
 

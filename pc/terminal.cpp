@@ -216,6 +216,11 @@ class TerminalBackend final : public detail::Backend {
   void Present() override {
     if (detail::M().terminating) shownWhileEnding_ = true;
     HandleEvents();
+    if (repaintAsked_ && kind_ == ScreenKind::kFullScreen) {
+      Out("\x1B[0m" + info_.showCursor + enableLineDrawing_);
+      Redraw();
+    }
+    repaintAsked_ = false;
     if (kind_ == ScreenKind::kFullScreen && !tooSmall_) {
       Frame frame;
       frame.mode = VideoGetMode();
@@ -343,6 +348,8 @@ class TerminalBackend final : public detail::Backend {
     move(dx, 'D', 'C');
   }
 
+  void Repaint() override { repaintAsked_ = true; }
+
   void BeforeChild() override {
     if (kind_ == ScreenKind::kFullScreen) Out("\x1B[0m" + info_.showCursor + info_.leaveScreen);
     else if (info_.canAddress) Out("\x1B[0m");
@@ -466,6 +473,16 @@ class TerminalBackend final : public detail::Backend {
     return (p[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
   }
 
+  // The suspend and quit characters of the terminal as the user has it
+  // (`stty susp`, `stty quit`).
+  SignalKeys TerminalSignalKeys() const {
+    SignalKeys keys;
+    if (!inputIsTerminal_ || !haveModes_ || !(gSavedModes.c_lflag & ISIG)) return keys;
+    if (gSavedModes.c_cc[VSUSP] != _POSIX_VDISABLE) keys.suspend = gSavedModes.c_cc[VSUSP];
+    if (gSavedModes.c_cc[VQUIT] != _POSIX_VDISABLE) keys.quit = gSavedModes.c_cc[VQUIT];
+    return keys;
+  }
+
   // False when the input has ended.
   bool ReadInput() {
     char buf[512];
@@ -474,6 +491,17 @@ class TerminalBackend final : public detail::Backend {
     if (n <= 0) {
       inputEnded_ = true;
       return false;
+    }
+    switch (SignalKeyOf(std::string_view(buf, static_cast<size_t>(n)), TerminalSignalKeys())) {
+      case SignalKey::kSuspend:
+        // The whole job stops, as the terminal stops it; this program at its
+        // next look at the terminal.
+        kill(0, SIGTSTP);
+        return true;
+      case SignalKey::kQuit:
+        detail::breakPending = true;  // the PC's Ctrl-Break
+        return true;
+      case SignalKey::kNone: break;
     }
     for (ssize_t i = 0; i < n; ++i)
       pending_ += (!inputIsTerminal_ && buf[i] == '\n') ? '\r' : buf[i];
@@ -504,6 +532,10 @@ class TerminalBackend final : public detail::Backend {
         if (mayWait && poll(&p, 1, kEscapeWaitMs) > 0 && ReadInput()) continue;
         r = DecodeKey(pending_, true, caps_.charset);
       }
+      // A signal character that came with other bytes was pasted: no key.
+      if (r.status == DecodeStatus::kAccepted && r.length == 1 &&
+          IsSignalCharacter(static_cast<unsigned char>(pending_[0]), TerminalSignalKeys()))
+        r.status = DecodeStatus::kRejected;
       // While the notice asks for a bigger terminal, keys are typed unseen: dropped.
       if (r.status == DecodeStatus::kAccepted && !tooSmall_) {
         if (!detail::PushKey(r.key)) {
@@ -573,6 +605,7 @@ class TerminalBackend final : public detail::Backend {
   bool haveModes_ = false;
   bool tooSmall_ = false;
   bool shownWhileEnding_ = false;
+  bool repaintAsked_ = false;
   std::string enableLineDrawing_;
   detail::TermInfo info_;
   RenderCaps caps_;

@@ -5,8 +5,10 @@ target_link_libraries(pc_hostile_test PRIVATE show installer pc_headless GTest::
 # A test that blocks fails by running out of time.
 gtest_discover_tests(pc_hostile_test PROPERTIES TIMEOUT 60)
 
-foreach(script kelshow_signals kelshow_printer)
-  add_test(NAME e2e_${script}
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:KELSHOW> ${CMAKE_BINARY_DIR}/KELVUE)
-  set_tests_properties(e2e_${script} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
-endforeach()
+add_test(NAME e2e_kelshow_printer
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/kelshow_printer.sh $<TARGET_FILE:KELSHOW> ${CMAKE_BINARY_DIR}/KELVUE)
+# Signals, and the terminal's own signal keys in both programs.
+add_test(NAME e2e_kelshow_signals
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/kelshow_signals.sh $<TARGET_FILE:KELSHOW> ${CMAKE_BINARY_DIR}/KELVUE
+                 $<TARGET_FILE:install_program>)
+set_tests_properties(e2e_kelshow_printer e2e_kelshow_signals PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)

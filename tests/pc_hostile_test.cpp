@@ -4,6 +4,7 @@
 // its screen on the terminal.
 #include <fcntl.h>
 #include <csignal>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 
 #include <cstring>
 #include <map>
+#include <sstream>
 
 #include "console/fileprint.h"
 #include "console/keyboard.h"
@@ -558,6 +560,121 @@ TEST_F(HostileTest, PrinterProgramThatNeverEndsIsStoppedAfterABreak) {
   EXPECT_EQ(breaks, 1);
   const pid_t lp = std::stoi(ReadFile(pidFile));
   EXPECT_NE(kill(lp, 0), 0) << "the printer program is still running";
+}
+
+// A printer program has no terminal to write on: it starts in a session of
+// its own (no /dev/tty) and with no descriptor but its input and output.
+TEST_F(HostileTest, PrinterProgramRunsWithoutTheTerminal) {
+  const int inherited = open(Root("leaked").c_str(), O_CREAT | O_WRONLY, 0600);  // no O_CLOEXEC
+  ASSERT_GE(inherited, 0);
+  const std::string log = Root("session.txt");
+  Script(Root("lp"), "cat >/dev/null; read -r stat </proc/$$/stat; set -- $stat; echo \"$1 $6 $7\" >" + log +
+                         "; [ -e /proc/$$/fd/" + std::to_string(inherited) + " ] && echo inherited >>" + log +
+                         "; exit 0");
+  PrinterIs(Root("lp"));
+  EXPECT_EQ(Run([] {
+              pc::Check(pc::PrinterWrite("job 1\f"));
+              pc::Check(pc::PrinterClose());
+            }, In()),
+            0);
+  close(inherited);
+  std::istringstream seen(ReadFile(log));
+  std::string pid, session, terminal, more;
+  seen >> pid >> session >> terminal >> more;
+  EXPECT_EQ(session, pid) << "not a session of its own";
+  EXPECT_EQ(terminal, "0") << "the printer program has a controlling terminal";
+  EXPECT_EQ(more, "") << "a descriptor of the program came along";
+}
+
+// Several programs print to one entry: each printout holds it locked from
+// its first byte to its end, and one that finds it locked waits with its
+// notice on the screen, as for a busy printer, breakable as a stalled one.
+TEST_F(HostileTest, APrintoutWaitsForTheEntryAnotherPrintoutHolds) {
+  WriteFile(Home("KELVUE/DOC.TXT"), Lines(3));
+  ASSERT_EQ(mkfifo(Root("printer").c_str(), 0600), 0);
+  enum Ending { kReleased, kBreak, kCtrlCTyped };
+  struct Case {
+    const char* what;
+    std::string entry;
+    Ending ending;
+  };
+  const Case cases[] = {
+      {"file, released", Root("shared.prn"), kReleased},
+      {"file, SIGTERM while waiting", Root("shared.prn"), kBreak},
+      {"file, Ctrl-C while waiting", Root("shared.prn"), kCtrlCTyped},
+      {"FIFO, released", Root("printer"), kReleased},
+  };
+  constexpr int kWaitsBeforeTheEnding = 3;
+  const std::string other = "the other program's printout\f";
+  for (const Case& c : cases) {
+    std::filesystem::remove(Root("shared.prn"));
+    WriteFile(Root("shared.prn"), "");
+    PrinterIs(c.entry);
+    // The other program: for the FIFO also the reader.
+    const int held = open(c.entry.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(held, 0) << c.what;
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0) << c.what;
+    pc::headless::QueueKeys({keys::CharKey('Y')});
+    int waits = 0;
+    std::vector<std::string> rowsWhileWaiting;
+    pc::headless::OnPrinterWait([&] {
+      if (rowsWhileWaiting.empty()) rowsWhileWaiting = {pc::headless::RowText(12), pc::headless::RowText(14)};
+      if (++waits != kWaitsBeforeTheEnding) return;
+      if (c.ending == kBreak) pc::headless::SendBreak();
+      if (c.ending == kCtrlCTyped) pc::headless::QueueKeys({kCtrlC});
+      if (c.ending != kReleased) pc::headless::QueueKeys({keys::kSpace});  // for the fatal-error screen
+      if (c.ending == kReleased) {
+        ASSERT_EQ(write(held, other.data(), other.size()), static_cast<ssize_t>(other.size()));
+        flock(held, LOCK_UN);
+      }
+    });
+    const int code = Run([] {
+      InitScreen();
+      PrintTextFile("DOC.TXT");
+    }, In("KELVUE"));
+    std::string printed;
+    char buf[4096];
+    ssize_t n;
+    if (c.entry == Root("printer")) {
+      while ((n = read(held, buf, sizeof buf)) > 0) printed.append(buf, static_cast<size_t>(n));
+    } else {
+      printed = ReadFile(c.entry);
+    }
+    close(held);
+    EXPECT_EQ(rowsWhileWaiting, (std::vector<std::string>{"If you wish to stop the print before it is finished just switch off",
+                                                          "will be done."}))
+        << c.what;
+    if (c.ending == kReleased) {
+      EXPECT_EQ(code, 0) << c.what;
+      EXPECT_GE(waits, kWaitsBeforeTheEnding) << c.what;
+      // Whole, after the other printout.
+      EXPECT_EQ(printed.substr(0, other.size()), other) << c.what;
+      EXPECT_NE(printed.find("line 3 of the document", other.size()), std::string::npos) << c.what;
+    } else {
+      EXPECT_EQ(code, pc::kUserBreak) << c.what;
+      EXPECT_EQ(waits, kWaitsBeforeTheEnding) << c.what;
+      EXPECT_EQ(pc::headless::RowText(5), kBreakLine) << c.what;
+      EXPECT_EQ(printed, "") << c.what;
+    }
+  }
+
+  // A printout holds its entry from the first bytes written to its end.
+  PrinterIs(Root("shared.prn"));
+  const auto heldElsewhere = [&] {
+    const int fd = open(Root("shared.prn").c_str(), O_RDONLY);
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
+  };
+  std::vector<bool> locked;
+  EXPECT_EQ(Run([&] {
+              pc::Check(pc::PrinterWrite(std::string(100000, 'x')));  // more than the printer's buffer
+              locked.push_back(heldElsewhere());
+              pc::Check(pc::PrinterClose());
+              locked.push_back(heldElsewhere());
+            }, In()),
+            0);
+  EXPECT_EQ(locked, (std::vector<bool>{true, false}));
 }
 
 // --- Long work shows its screen ---------------------------------------------------------

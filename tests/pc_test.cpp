@@ -87,6 +87,40 @@ TEST(KeyDecode, AltKeysAreKeysOfTheirOwn) {
   }
 }
 
+// The terminal's suspend and quit keys, as `stty` names them, mean something
+// only when typed: alone in what one read brings. Ctrl-C is never one.
+TEST(KeyDecode, TheTerminalsSuspendAndQuitKeysOnlyWhenTyped) {
+  using K = pc::SignalKey;
+  const pc::SignalKeys usual{26, 28}, moved{20, -1}, none{};
+  struct Case {
+    std::string read;
+    pc::SignalKeys keys;
+    K key;
+  };
+  const Case cases[] = {
+      {"\x1a", usual, K::kSuspend},
+      {"\x1c", usual, K::kQuit},
+      {"\x03", usual, K::kNone},
+      {"\x1a", none, K::kNone},
+      {std::string(1, '\0'), none, K::kNone},  // Ctrl-@ is no disabled character
+      {"\x14", moved, K::kSuspend},  // stty susp ^T
+      {"\x1a", moved, K::kNone},
+      {"\x1c", moved, K::kNone},  // stty quit undef
+      // Within a paste, or with keys typed while the program was busy.
+      {"abc\x1a", usual, K::kNone},
+      {"\x1a\x1a", usual, K::kNone},
+      {"\x1c\r", usual, K::kNone},
+      {"\x1b\x1a", usual, K::kNone},  // Alt-Ctrl-Z
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(pc::SignalKeyOf(c.read, c.keys), c.key) << "read " << testing::PrintToString(c.read);
+  EXPECT_TRUE(pc::IsSignalCharacter(26, usual));
+  EXPECT_TRUE(pc::IsSignalCharacter(28, usual));
+  EXPECT_FALSE(pc::IsSignalCharacter(3, usual));
+  EXPECT_FALSE(pc::IsSignalCharacter(26, moved));
+  EXPECT_FALSE(pc::IsSignalCharacter(0, none));
+}
+
 // Bytes that are not all one key: what the first decision takes, and how long
 // it is. `ended`: no more bytes are coming soon.
 struct DecodeCase {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Breaks and the end of keyboard input at every prompt of both programs, in
-# a real terminal: SIGINT, SIGTERM and SIGHUP from outside, Ctrl-C while the
-# unzip tool runs, and (for install, whose keys may come from a pipe) the
-# end of its input. Each ends the program with 255, gives the terminal back
+# a real terminal: SIGINT, SIGTERM and SIGHUP from outside, the terminal's
+# quit key (Ctrl-\, the PC's Ctrl-Break) at a few, Ctrl-C while the unzip
+# tool runs, and (for install, whose keys may come from a pipe) the end of
+# its input. Each ends the program with 255, gives the terminal back
 # and leaves no child running.
 source "$(dirname "$0")/lib.sh"
 kelshow=$(realpath "$1")
@@ -177,6 +178,7 @@ ending() {
   case $how in
     INT | TERM | HUP) kill -"$how" "$(program_pid)" ;;
     C-c) keys C-c ;;
+    'C-\') keys 'C-\' ;;
     EOF) exec 4>&- ;;
   esac
   if [[ $handler == screen && $how != HUP ]]; then
@@ -202,8 +204,8 @@ ending() {
 
 # program | prompt | how it is reached | fatal-error screen | endings | check after
 table="
-kelshow | introduction page 1      | reach_intro           | none   | INT TERM HUP
-kelshow | top menu                 | reach_top_menu        | screen | INT TERM HUP
+kelshow | introduction page 1      | reach_intro           | none   | INT TERM HUP C-\\
+kelshow | top menu                 | reach_top_menu        | screen | INT TERM HUP C-\\
 kelshow | slide-show menu          | reach_slide_menu      | screen | INT TERM HUP
 kelshow | employees menu           | reach_sub_menu        | screen | INT TERM HUP
 kelshow | a slide                  | reach_slide           | screen | INT TERM HUP
@@ -212,14 +214,14 @@ kelshow | file printer Y/N         | reach_file_yn         | screen | INT TERM H
 kelshow | printer-code screen      | reach_codes           | screen | INT TERM HUP
 kelshow | section selection        | reach_selection       | screen | INT TERM HUP
 kelshow | contents Y/N             | reach_contents_yn     | screen | INT TERM HUP
-kelshow | pause after a reset      | reach_reset_pause     | screen | INT TERM HUP | printout_stopped
+kelshow | pause after a reset      | reach_reset_pause     | screen | INT TERM HUP C-\\ | printout_stopped
 install | explanation page 1       | reach_install_page    | none   | INT TERM HUP EOF
-install | drive question           | reach_install_drive   | none   | INT TERM HUP EOF
+install | drive question           | reach_install_drive   | none   | INT TERM HUP EOF C-\\
 install | tool path                | reach_install_tool_path | none | INT TERM HUP EOF
-install | while PKUNZIP.EXE runs   | reach_install_child   | none   | INT TERM HUP C-c
+install | while PKUNZIP.EXE runs   | reach_install_child   | none   | INT TERM HUP C-c C-\\
 install | while PKUNZIP.EXE runs   | reach_install_child_ending | none | EOF
 install | failed unpack message    | reach_install_failed  | none   | INT TERM HUP EOF
-install | diskette question        | reach_install_diskette_yn | none | INT TERM HUP EOF
+install | diskette question        | reach_install_diskette_yn | none | INT TERM HUP EOF C-\\
 install | insert next diskette     | reach_install_insert  | none   | INT TERM HUP EOF
 "
 

@@ -3,7 +3,7 @@
 # nothing: the printing notice is on the screen and SIGTERM, Ctrl-C and
 # SIGHUP end the program with 255. Over the file-size limit the printout
 # ends with 160 and the program is not killed. A printer program gets the
-# printout on its input.
+# printout on its input, and what it writes on the terminal does not stay.
 source "$(dirname "$0")/lib.sh"
 kelshow=$(realpath "$1")
 kelvue=$(realpath "$2")
@@ -67,4 +67,28 @@ wait_for "DISPLAY SLIDE SHOW DOCUMENTATION ON SCREEN"
 keys Escape
 ends_with 0
 grep -qF "From File: ORDERFRM.TXT" "$work/spooled" || fail "the printer program did not get the printout"
+T kill-server
+
+# A printer program that writes on the terminal: through /dev/tty it cannot
+# (it has no controlling terminal), and what it writes there by the
+# terminal's own name is drawn over once the printout has ended.
+cat >"$work/lp" <<SCRIPT
+#!/bin/sh
+cat >"$work/spooled"
+{ yes TTYGARBAGE | head -c 3000 >/dev/tty && echo reached >"$work/ctty"; } 2>/dev/null
+yes GARBAGE | head -c 3000 >"\$(cat "$work/pty")"
+exit 0
+SCRIPT
+rm -f "$work/spooled" "$work/ctty"
+start 80 25 "$kv" "$kelshow"
+T display -p -t "$pane" '#{pane_tty}' >"$work/pty"
+print_document F1 ORDERFRM.TXT
+wait_for "ORDER FORM (File ORDERFRM.TXT)"
+[[ -s "$work/spooled" ]] || fail "the printer program did not get the printout"
+[[ ! -e "$work/ctty" ]] || fail "the printer program could write on /dev/tty"
+screen | grep -qF "GARBAGE" && fail "what the printer program wrote stays on the screen"
+keys Escape
+wait_for "DISPLAY SLIDE SHOW DOCUMENTATION ON SCREEN"
+keys Escape
+ends_with 0
 echo "e2e: printer passed"

@@ -598,10 +598,12 @@ Status Unpack(const std::string& hostArchive, std::string_view shownName, const 
     return kSomeNotWritten;
   }
 
-  struct sigaction onBreak {}, old[3];
+  // The terminal's quit key reaches the tool as SIGQUIT: a break like the others.
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+  constexpr size_t kBreakSignals = std::size(signals);
+  struct sigaction onBreak {}, old[kBreakSignals];
   onBreak.sa_handler = OnBreak;
-  const int signals[3] = {SIGINT, SIGTERM, SIGHUP};
-  for (int i = 0; i < 3; ++i) sigaction(signals[i], &onBreak, &old[i]);
+  for (size_t i = 0; i < kBreakSignals; ++i) sigaction(signals[i], &onBreak, &old[i]);
   // A reader of our lines that has gone away must not end us between a
   // temporary file and its rename, nor a file-size limit in the middle of a
   // file: the write fails instead, and the temporary file is removed.
@@ -618,7 +620,7 @@ Status Unpack(const std::string& hostArchive, std::string_view shownName, const 
   }
   std::fflush(stdout);
 
-  for (int i = 0; i < 3; ++i) sigaction(signals[i], &old[i], nullptr);
+  for (size_t i = 0; i < kBreakSignals; ++i) sigaction(signals[i], &old[i], nullptr);
   sigaction(SIGPIPE, &oldPipe, nullptr);
   sigaction(SIGXFSZ, &oldSize, nullptr);
   ForgetLastDirectory(u);
