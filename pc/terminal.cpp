@@ -216,17 +216,7 @@ class TerminalBackend final : public detail::Backend {
 
   void StreamText(std::string_view text, uint8_t attr) override {
     if (info_.canAddress && (!streamStyled_ || attr != streamAttr_)) {
-      std::string sgr = "\x1B[0";
-      const int fg = attr & 0x0F, bg = (attr >> 4) & 7;
-      auto ansi = [](int c) { return ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); };
-      if (!caps_.colours16 && (fg & 8)) sgr += ";1";
-      if (!caps_.monochrome) {
-        // Appended piece by piece: g++ 12 raises a false -Wrestrict on ";" + std::to_string(...).
-        sgr.append(";").append(std::to_string((caps_.colours16 && (fg & 8) ? 90 : 30) + ansi(fg & 7)));
-        sgr.append(";").append(std::to_string(40 + ansi(bg)));
-      }
-      sgr += "m";
-      out_ += sgr;
+      TeletypeStyle(attr, caps_, out_);
       streamAttr_ = attr;
       streamStyled_ = true;
     }
