@@ -305,132 +305,194 @@ mode_t FileBits(Unpacker& u, zip_uint64_t index) {
   return bits & ~u.umaskBits & ~static_cast<mode_t>(S_IWOTH);
 }
 
-void WriteFile(Unpacker& u, zip_uint64_t index, const EntryName& name, const std::string& entry,
-               const zip_stat_t& st) {
-  const int dirFd = OpenDirectory(u, name, name.parts.size() - 1, entry);
-  if (dirFd < 0) return;
-  const std::string dirPath = u.lastPath;
-  const std::string target = Spelling(u, dirFd, dirPath, name.parts.back());
+// Where an entry's file goes: its directory (held open by the unpacker) and
+// the name it takes there.
+struct Target {
+  int dirFd = -1;
+  std::string dirPath;
+  std::string name;
+};
+
+// The file being written, under its temporary name in the target's directory.
+struct Temporary {
+  int fd = -1;
+  std::string name;
+};
+
+// What became of the data: damage in the archive, or an error writing it.
+struct Outcome {
+  bool damaged = false;
+  std::string damage;
+  int writeErr = 0;
+};
+
+bool Failed(const Outcome& out) { return out.damaged || out.writeErr != 0; }
+
+// The entry's directory, made where missing, and the spelling its file takes
+// there. False when nothing is to be written: no directory, a directory in
+// the way, or an existing file the user keeps.
+bool ChooseTarget(Unpacker& u, const EntryName& name, const std::string& entry, Target* t) {
+  t->dirFd = OpenDirectory(u, name, name.parts.size() - 1, entry);
+  if (t->dirFd < 0) return false;
+  t->dirPath = u.lastPath;
+  t->name = Spelling(u, t->dirFd, t->dirPath, name.parts.back());
   struct stat old;
-  if (fstatat(dirFd, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (fstatat(t->dirFd, t->name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISDIR(old.st_mode)) {
       Say("cannot write %s: a directory of that name is in the way", Shown(entry).c_str());
       Worse(u, kSomeNotWritten);
-      return;
+      return false;
     }
     if (!u.options.overwrite && !AskOverwrite(entry)) {
       Worse(u, kSomeNotWritten);
-      return;
+      return false;
     }
   }
+  return true;
+}
+
+// The entry's data as the archive gives it; null after the message.
+zip_file_t* OpenEntry(Unpacker& u, zip_uint64_t index, const std::string& entry, const zip_stat_t& st) {
   zip_file_t* zf = zip_fopen_index(u.archive, index, 0);
-  if (!zf) {
-    const int code = zip_error_code_zip(zip_get_error(u.archive));
-    if (code == ZIP_ER_COMPNOTSUPP) {
-      RefuseMethod(u, entry, st.comp_method);
-    } else if (code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD) {
-      Say("cannot unpack %s: %s", Shown(entry).c_str(), zip_strerror(u.archive));
-      Worse(u, kSomeNotWritten);
-    } else {
-      Say("%s is damaged at %s: %s", u.archiveName.c_str(), Shown(entry).c_str(), zip_strerror(u.archive));
-      Worse(u, kBadArchive);
-    }
-    return;
+  if (zf) return zf;
+  const int code = zip_error_code_zip(zip_get_error(u.archive));
+  if (code == ZIP_ER_COMPNOTSUPP) {
+    RefuseMethod(u, entry, st.comp_method);
+  } else if (code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD) {
+    Say("cannot unpack %s: %s", Shown(entry).c_str(), zip_strerror(u.archive));
+    Worse(u, kSomeNotWritten);
+  } else {
+    Say("%s is damaged at %s: %s", u.archiveName.c_str(), Shown(entry).c_str(), zip_strerror(u.archive));
+    Worse(u, kBadArchive);
   }
+  return nullptr;
+}
+
+void AnnounceEntry(const Unpacker& u, const std::string& entry, const zip_stat_t& st) {
   if (!u.options.quiet)
     std::printf("%s%s\n", st.comp_method == ZIP_CM_STORE ? " Extracting: " : "  Inflating: ", Shown(entry).c_str());
+}
 
-  std::string temp;
-  int fd = -1;
+// Creates the temporary file under a free name, with the entry's bits. From
+// here until PutInPlace a break removes it before the run ends. False after
+// the message.
+bool CreateTemporary(Unpacker& u, const Target& t, zip_uint64_t index, const std::string& entry, Temporary* tmp) {
   temporaryOpen = 1;
-  for (int tries = 0; fd < 0 && tries < kTempTries; ++tries) {
-    temp = std::string(kTempPrefix) + std::to_string(getpid()) + "-" + std::to_string(++u.serial);
-    fd = openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FileBits(u, index));
-    if (fd < 0 && errno != EEXIST) break;
+  for (int tries = 0; tmp->fd < 0 && tries < kTempTries; ++tries) {
+    tmp->name = std::string(kTempPrefix) + std::to_string(getpid()) + "-" + std::to_string(++u.serial);
+    const int how = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    tmp->fd = openat(t.dirFd, tmp->name.c_str(), how, FileBits(u, index));
+    if (tmp->fd < 0 && errno != EEXIST) break;
   }
   // Held while the file is written: a run beside us that cannot see our pid
   // (another pid namespace) leaves the file alone. Where the file system has
   // no locks, the pid alone decides.
-  if (fd >= 0) flock(fd, LOCK_EX | LOCK_NB);
-  if (fd < 0) {
-    const int err = errno;
-    temporaryOpen = 0;
-    if (brokenOff) BreakOff(dirFd, "");
-    zip_fclose(zf);
-    Say("cannot write %s: %s", Shown(entry).c_str(), DiskFullError(err) ? "disk full" : std::strerror(err));
-    Worse(u, DiskFullError(err) ? kDiskFull : kSomeNotWritten);
-    u.stop = DiskFullError(err);
-    return;
+  if (tmp->fd >= 0) {
+    flock(tmp->fd, LOCK_EX | LOCK_NB);
+    return true;
   }
+  const int err = errno;
+  temporaryOpen = 0;
+  if (brokenOff) BreakOff(t.dirFd, "");
+  Say("cannot write %s: %s", Shown(entry).c_str(), DiskFullError(err) ? "disk full" : std::strerror(err));
+  Worse(u, DiskFullError(err) ? kDiskFull : kSomeNotWritten);
+  u.stop = DiskFullError(err);
+  return false;
+}
+
+// Copies the entry's data into the temporary file. Reading on to the end lets
+// the archive check the data against its CRC.
+Outcome CopyData(Unpacker& u, zip_file_t* zf, const zip_stat_t& st, const Target& t, const Temporary& tmp) {
   const zip_uint64_t expected = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
   const size_t want = static_cast<size_t>(std::min<zip_uint64_t>(expected + 1, kMostPerWrite));
   if (u.bufferSize < want) {
     u.buffer.reset(new char[want]);
     u.bufferSize = want;
   }
-  // Reading on to the end lets the archive check the data against its CRC.
+  Outcome out;
   zip_uint64_t total = 0;
   size_t filled = 0;
-  int writeErr = 0;
-  bool damaged = false;
-  std::string damage;
   for (;;) {
     if (brokenOff) {
-      close(fd);
-      BreakOff(dirFd, temp);
+      close(tmp.fd);
+      BreakOff(t.dirFd, tmp.name);
     }
     const zip_int64_t n = zip_fread(zf, u.buffer.get() + filled, u.bufferSize - filled);
     if (n < 0) {
-      damaged = true;
-      damage = zip_file_strerror(zf);
+      out.damaged = true;
+      out.damage = zip_file_strerror(zf);
       break;
     }
     filled += static_cast<size_t>(n);
     total += static_cast<zip_uint64_t>(n);
     if ((st.valid & ZIP_STAT_SIZE) && total > st.size) {
-      damaged = true;  // more data than the entry declares: read no further
-      damage = "wrong length";
+      out.damaged = true;  // more data than the entry declares: read no further
+      out.damage = "wrong length";
       break;
     }
     if (n == 0 || filled == u.bufferSize) {
-      if (!WriteAll(fd, u.buffer.get(), filled, &writeErr)) break;
+      if (!WriteAll(tmp.fd, u.buffer.get(), filled, &out.writeErr)) break;
       filled = 0;
     }
     if (n == 0) break;
   }
   if (brokenOff) {
-    close(fd);
-    BreakOff(dirFd, temp);
+    close(tmp.fd);
+    BreakOff(t.dirFd, tmp.name);
   }
-  if (!damaged && !writeErr && (st.valid & ZIP_STAT_SIZE) && total != st.size) {
-    damaged = true;
-    damage = "wrong length";
+  if (!Failed(out) && (st.valid & ZIP_STAT_SIZE) && total != st.size) {
+    out.damaged = true;
+    out.damage = "wrong length";
   }
-  zip_fclose(zf);
-  if (!damaged && !writeErr && (st.valid & ZIP_STAT_MTIME)) {
+  return out;
+}
+
+// A whole file gets the entry's time and replaces the target in one rename;
+// a failed one is removed. Either way the temporary file is gone.
+void PutInPlace(const Target& t, const Temporary& tmp, const zip_stat_t& st, Outcome* out) {
+  if (!Failed(*out) && (st.valid & ZIP_STAT_MTIME)) {
     const struct timespec times[2] = {{st.mtime, 0}, {st.mtime, 0}};
-    futimens(fd, times);
+    futimens(tmp.fd, times);
   }
-  if (close(fd) != 0 && !damaged && !writeErr) writeErr = errno;
-  if (!damaged && !writeErr && renameat(dirFd, temp.c_str(), dirFd, target.c_str()) != 0) writeErr = errno;
-  if (damaged || writeErr) unlinkat(dirFd, temp.c_str(), 0);
+  if (close(tmp.fd) != 0 && !Failed(*out)) out->writeErr = errno;
+  if (!Failed(*out) && renameat(t.dirFd, tmp.name.c_str(), t.dirFd, t.name.c_str()) != 0) out->writeErr = errno;
+  if (Failed(*out)) unlinkat(t.dirFd, tmp.name.c_str(), 0);
   temporaryOpen = 0;
-  if (brokenOff) BreakOff(dirFd, "");
-  if (damaged || writeErr) {
-    if (damaged) {
-      Say("%s is damaged at %s: %s", u.archiveName.c_str(), Shown(entry).c_str(), damage.c_str());
-      Worse(u, kBadArchive);
-    } else if (DiskFullError(writeErr)) {
-      Say("cannot write %s: disk full", Shown(entry).c_str());
-      Worse(u, kDiskFull);
-      u.stop = true;
-    } else {
-      Say("cannot write %s: %s", Shown(entry).c_str(), std::strerror(writeErr));
-      Worse(u, kSomeNotWritten);
-    }
+  if (brokenOff) BreakOff(t.dirFd, "");
+}
+
+void ReportOutcome(Unpacker& u, const Target& t, const std::string& entry, const Outcome& out) {
+  if (out.damaged) {
+    Say("%s is damaged at %s: %s", u.archiveName.c_str(), Shown(entry).c_str(), out.damage.c_str());
+    Worse(u, kBadArchive);
+  } else if (DiskFullError(out.writeErr)) {
+    Say("cannot write %s: disk full", Shown(entry).c_str());
+    Worse(u, kDiskFull);
+    u.stop = true;
+  } else if (out.writeErr) {
+    Say("cannot write %s: %s", Shown(entry).c_str(), std::strerror(out.writeErr));
+    Worse(u, kSomeNotWritten);
+  } else {
+    Listed(u, t.dirPath, t.name);
+  }
+}
+
+void WriteFile(Unpacker& u, zip_uint64_t index, const EntryName& name, const std::string& entry,
+               const zip_stat_t& st) {
+  Target target;
+  if (!ChooseTarget(u, name, entry, &target)) return;
+  zip_file_t* zf = OpenEntry(u, index, entry, st);
+  if (!zf) return;
+  AnnounceEntry(u, entry, st);
+  Temporary temp;
+  if (!CreateTemporary(u, target, index, entry, &temp)) {
+    zip_fclose(zf);
     return;
   }
-  Listed(u, dirPath, target);
+  Outcome outcome = CopyData(u, zf, st, target, temp);
+  zip_fclose(zf);
+  PutInPlace(target, temp, st, &outcome);
+  ReportOutcome(u, target, entry, outcome);
 }
 
 void MakeDirectory(Unpacker& u, const EntryName& name, const std::string& entry) {
