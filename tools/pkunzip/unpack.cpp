@@ -19,15 +19,15 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits>
 #include <map>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "pc/cp437.h"
 #include "tools/pkunzip/archive.h"
+#include "tools/pkunzip/names.h"
+#include "tools/pkunzip/temporaries.h"
 
 namespace pkunzip {
 
@@ -39,11 +39,6 @@ constexpr mode_t kFileBits = 0666;
 constexpr mode_t kExecuteBits = 0111;
 constexpr mode_t kDirectoryBits = 0777;
 constexpr unsigned kUnixModeShift = 16;  // Unix mode in the high half of the external attributes
-constexpr std::string_view kTempPrefix = ".pkunzip-";  // then the pid, "-" and a serial
-constexpr size_t kMostPidDigits = 10;
-constexpr char32_t kFirstPrintable = 0x20, kDelete = 0x7F;
-constexpr char32_t kFirstC1Control = 0x80, kLastC1Control = 0x9F;
-constexpr unsigned char kFirstBeyondAscii = 0x80;
 
 volatile sig_atomic_t brokenOff = 0;
 volatile sig_atomic_t temporaryOpen = 0;  // a temporary file stands that a break must remove
@@ -78,59 +73,6 @@ std::string Upper(std::string_view s) {
   for (char& c : out)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
-}
-
-bool BadNameChar(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  return u < kFirstPrintable || u == kDelete || std::strchr("*?<>|\":", c) != nullptr;
-}
-
-bool ControlCode(char32_t cp) {
-  return cp < kFirstPrintable || cp == kDelete || (cp >= kFirstC1Control && cp <= kLastC1Control);
-}
-
-// A decimal number without leading zeros that fits a pid.
-bool PidDigits(std::string_view s, pid_t* pid) {
-  if (s.empty() || s.size() > kMostPidDigits || s[0] == '0') return false;
-  long long value = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value > std::numeric_limits<pid_t>::max()) return false;
-  *pid = static_cast<pid_t>(value);
-  return true;
-}
-
-// Whether `name` is one of our temporary names, ".pkunzip-PID-N", and whose.
-bool TemporaryName(std::string_view name, pid_t* pid) {
-  if (name.substr(0, kTempPrefix.size()) != kTempPrefix) return false;
-  name.remove_prefix(kTempPrefix.size());
-  const size_t dash = name.find('-');
-  pid_t serial = 0;
-  return dash != std::string_view::npos && PidDigits(name.substr(0, dash), pid) &&
-         PidDigits(name.substr(dash + 1), &serial);
-}
-
-// Removes `name` when it is a temporary file a run that no longer exists
-// left behind: a regular file of our naming that no run holds locked (a run
-// of another pid namespace keeps it) and whose process is gone (a live
-// process of that pid, ours or another, keeps it). The process is asked
-// after the lock, so a run that has just made the file and not yet locked
-// it is alive when asked.
-bool RemoveIfStale(int dirFd, const std::string& name) {
-  pid_t pid = 0;
-  if (!TemporaryName(name, &pid) || pid == getpid()) return false;
-  struct stat before;
-  if (fstatat(dirFd, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode)) return false;
-  const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  struct stat opened;
-  const bool same = fd < 0 || (fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino);
-  const bool held = fd >= 0 && flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  const bool gone = kill(pid, 0) != 0 && errno == ESRCH;
-  const bool removed = same && !held && gone && unlinkat(dirFd, name.c_str(), 0) == 0;
-  if (fd >= 0) close(fd);
-  return removed;
 }
 
 // The name shown in lines and messages, with DOS separators.
@@ -379,7 +321,7 @@ void AnnounceEntry(const Unpacker& u, const std::string& entry, const zip_stat_t
 bool CreateTemporary(Unpacker& u, const Target& t, zip_uint64_t index, const std::string& entry, Temporary* tmp) {
   temporaryOpen = 1;
   for (int tries = 0; tmp->fd < 0 && tries < kTempTries; ++tries) {
-    tmp->name = std::string(kTempPrefix) + std::to_string(getpid()) + "-" + std::to_string(++u.serial);
+    tmp->name = TemporaryNameFor(getpid(), ++u.serial);
     const int how = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     tmp->fd = openat(t.dirFd, tmp->name.c_str(), how, FileBits(u, index));
     if (tmp->fd < 0 && errno != EEXIST) break;
@@ -556,82 +498,6 @@ void UnpackEntry(Unpacker& u, zip_uint64_t index) {
 }
 
 }  // namespace
-
-bool CheckEntryName(std::string_view raw, EntryName* name, std::string* why) {
-  name->parts.clear();
-  name->directory = false;
-  std::string s(raw);
-  std::replace(s.begin(), s.end(), '\\', '/');
-  if (s.empty()) {
-    *why = "no name";
-    return false;
-  }
-  if (s[0] == '/') {
-    *why = "absolute name";
-    return false;
-  }
-  if (s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'))) {
-    *why = "drive letter in the name";
-    return false;
-  }
-  name->directory = s.back() == '/';
-  size_t start = 0;
-  while (start <= s.size()) {
-    size_t end = s.find('/', start);
-    if (end == std::string::npos) end = s.size();
-    const std::string part = s.substr(start, end - start);
-    start = end + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      *why = "name outside the current directory";
-      return false;
-    }
-    // Besides the characters DOS refuses, a name must show as it is: UTF-8
-    // without control characters.
-    if (std::any_of(part.begin(), part.end(), BadNameChar) || Printable(part) != part) {
-      *why = "not a valid file name";
-      return false;
-    }
-    name->parts.push_back(part);
-  }
-  if (name->parts.empty() && !name->directory) {
-    *why = "no name";
-    return false;
-  }
-  return true;
-}
-
-std::string DosNameToUtf8(std::string_view raw) {
-  std::string out;
-  for (char c : raw) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < kFirstBeyondAscii) out += c;  // ASCII as it is: its control codes stay codes, to be refused
-    else pc::AppendUtf8(out, pc::kCp437ToUnicode[byte]);
-  }
-  return out;
-}
-
-bool ValidUtf8(std::string_view s) {
-  while (!s.empty()) {
-    char32_t cp;
-    const size_t n = pc::DecodeUtf8(s, &cp);
-    if (n == 0) return false;
-    s.remove_prefix(n);
-  }
-  return true;
-}
-
-std::string Printable(std::string_view raw) {
-  std::string s;
-  while (!raw.empty()) {
-    char32_t cp = 0;
-    const size_t n = pc::DecodeUtf8(raw, &cp);
-    if (n == 0 || ControlCode(cp)) s += '?';
-    else s.append(raw.substr(0, n));
-    raw.remove_prefix(std::max<size_t>(n, 1));
-  }
-  return s;
-}
 
 Status Unpack(const std::string& hostArchive, std::string_view shownName, const std::string& hostDir,
               const Options& options) {
