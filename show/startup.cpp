@@ -7,6 +7,7 @@
 #include "show/catalogue.h"
 #include "show/charmaps.h"
 #include "show/menus.h"
+#include "show/menustate.h"
 #include "show/slides.h"
 
 void ResetProgramState() {
