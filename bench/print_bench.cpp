@@ -22,6 +22,7 @@
 #include "console/screen.h"
 #include "pc/headless.h"
 #include "pc/keys.h"
+#include "show/charmaps.h"
 #include "show/printcodes.h"
 #include "show/printrun.h"
 #include "show/startup.h"

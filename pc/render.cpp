@@ -117,6 +117,16 @@ void FullStyle(uint32_t style, const RenderCaps& caps, std::string& out) {
   out += 'm';
 }
 
+}  // namespace
+
+void TeletypeStyle(uint8_t attr, const RenderCaps& caps, std::string& out) {
+  const uint32_t colours = attr & 0x7F;
+  if (!caps.monochrome) return FullStyle(colours, caps, out);
+  FullStyle(kMono | (BoldOf(colours, caps) ? kBold : 0), caps, out);
+}
+
+namespace {
+
 void ChangeStyle(RenderState& st, uint32_t want, const RenderCaps& caps, std::string& out) {
   if (st.styleKnown && st.style == want) return;
   if (!st.styleKnown || ((st.style ^ want) & kMono)) {

@@ -46,6 +46,10 @@ struct RenderState {
 // `next`; an unchanged page adds nothing.
 void RenderFrame(RenderState& state, const Frame& next, const RenderCaps& caps, std::string& out);
 
+// Appends the SGR sequence of teletype text in `attr`: its text colour and
+// background (no blink); without colours, bright text alone, as bold.
+void TeletypeStyle(uint8_t attr, const RenderCaps& caps, std::string& out);
+
 // The tightest plain stream of `frame`: one cursor home, every cell in
 // order on auto-wrap, only the colour parameters that change. The yardstick
 // of the renderer's output size.

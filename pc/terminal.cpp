@@ -4,13 +4,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <iterator>
 #include <utility>
 #include <vector>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -19,101 +17,17 @@
 #include "pc/keydecode.h"
 #include "pc/machine.h"
 #include "pc/render.h"
+#include "pc/signals.h"
 #include "pc/terminfo.h"
 
 namespace pc {
 
 namespace {
 
+using detail::gSignals;
 using detail::M;
 
 constexpr int kEscapeWaitMs = 25;
-constexpr int kChildLookMs = 50;          // a child asked to stop at a fatal signal is looked at this often
-constexpr int kChildStopGraceMs = 2000;  // and killed when it has not ended in this time
-
-// Signal handlers only raise flags and wake the wait through this pipe.
-int gWakePipe[2] = {-1, -1};
-volatile sig_atomic_t gResized = 0, gHangUp = 0, gContinued = 0, gStopAsked = 0;
-// What a crash must write to give the terminal back.
-char gRestoreBytes[256];
-size_t gRestoreLength = 0;
-termios gSavedModes;
-volatile sig_atomic_t gModesChanged = 0;
-
-void Wake() {
-  const char c = 0;
-  [[maybe_unused]] ssize_t n = write(gWakePipe[1], &c, 1);
-}
-
-void OnBreak(int) {
-  detail::breakPending = true;
-  Wake();
-}
-// The terminal is gone: the keyboard has ended, and whatever the program is
-// doing (a pause, a printout) ends as a break does.
-void OnHangUp(int) {
-  gHangUp = 1;
-  detail::breakPending = true;
-  Wake();
-}
-void OnResize(int) {
-  gResized = 1;
-  Wake();
-}
-void OnContinue(int) {
-  gContinued = 1;
-  Wake();
-}
-// A stop is made by the program itself at its next look at the terminal, so
-// that it never cuts a frame in half.
-void OnStop(int) {
-  gStopAsked = 1;
-  Wake();
-}
-// Every other signal that ends the process gives the terminal back first,
-// and asks a child program that runs to stop (it removes its half-written
-// file), so that nothing goes on writing after the program has gone.
-void OnFatal(int sig) {
-  if (gModesChanged) {
-    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, gRestoreBytes, gRestoreLength);
-    tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
-  }
-  if (detail::runningChild > 0) {
-    const pid_t child = detail::runningChild;
-    kill(child, SIGTERM);
-    const timespec look{0, kChildLookMs * 1000000L};
-    int status = 0;
-    bool ended = false;
-    for (int waited = 0; !ended && waited < kChildStopGraceMs; waited += kChildLookMs) {
-      ended = waitpid(child, &status, WNOHANG) != 0;
-      if (!ended) nanosleep(&look, nullptr);
-    }
-    if (!ended) kill(child, SIGKILL);
-  }
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-// SIGPIPE and SIGXFSZ are ignored by the machine: they come back as write errors.
-constexpr int kHandledSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGWINCH, SIGCONT, SIGTSTP, SIGQUIT,
-                                   SIGUSR1, SIGUSR2, SIGALRM,   SIGXCPU,  SIGVTALRM, SIGPROF, SIGSYS,
-                                   SIGTRAP, SIGIO,   SIGSTKFLT, SIGPWR,   SIGSEGV, SIGBUS,  SIGFPE,
-                                   SIGILL,  SIGABRT};
-
-void (*HandlerFor(int sig))(int) {
-  switch (sig) {
-    case SIGINT:
-    case SIGTERM: return OnBreak;
-    case SIGHUP: return OnHangUp;
-    case SIGWINCH: return OnResize;
-    case SIGCONT: return OnContinue;
-    case SIGTSTP: return OnStop;
-    default: return OnFatal;
-  }
-}
-
-int FlagsFor(int sig) { return sig == SIGWINCH || sig == SIGCONT || sig == SIGTSTP ? SA_RESTART : 0; }
-
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
@@ -160,20 +74,20 @@ class TerminalBackend final : public detail::Backend {
     }
     inputIsTerminal_ = ttyIn;
     SetUpCaps();
-    if (pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (!detail::OpenWakePipe()) {
       *message = program + ": cannot start (" + std::strerror(errno) + ").";
       return false;
     }
-    InstallHandlers();
+    detail::InstallSignalHandlers();
     EnterRawMode();
     if (kind_ == ScreenKind::kFullScreen) {
       std::string restore = caps_.leaveLineDrawing + "\x1B[0m" + info_.showCursor + info_.leaveScreen;
-      gRestoreLength = std::min(restore.size(), sizeof gRestoreBytes);
-      std::memcpy(gRestoreBytes, restore.data(), gRestoreLength);
+      gSignals.restoreLength = std::min(restore.size(), sizeof gSignals.restoreBytes);
+      std::memcpy(gSignals.restoreBytes, restore.data(), gSignals.restoreLength);
       Out(info_.enterScreen + "\x1B[0m\x1B[2J" + info_.showCursor + enableLineDrawing_);
     } else if (info_.canAddress) {
-      std::memcpy(gRestoreBytes, "\x1B[0m", 4);
-      gRestoreLength = 4;
+      std::memcpy(gSignals.restoreBytes, "\x1B[0m", 4);
+      gSignals.restoreLength = 4;
     }
     return true;
   }
@@ -207,10 +121,8 @@ class TerminalBackend final : public detail::Backend {
       Flush();
       LeaveRawMode();
     }
-    RemoveHandlers();
-    close(gWakePipe[0]);
-    close(gWakePipe[1]);
-    gWakePipe[0] = gWakePipe[1] = -1;
+    detail::RemoveSignalHandlers();
+    detail::CloseWakePipe();
   }
 
   void Present() override {
@@ -235,8 +147,8 @@ class TerminalBackend final : public detail::Backend {
   bool WaitForKeys() override {
     for (;;) {
       if (detail::breakPending) return true;
-      if (gResized || gContinued || gStopAsked) Present();  // draws again at the new size
-      if (gHangUp || inputEnded_) return false;
+      if (gSignals.resized || gSignals.continued || gSignals.stopAsked) Present();  // draws again at the new size
+      if (gSignals.hangUp || inputEnded_) return false;
       if (DecodePending()) return true;
       if (!WaitReadable(-1)) continue;
       if (!ReadInput()) return false;
@@ -252,13 +164,9 @@ class TerminalBackend final : public detail::Backend {
   }
 
   bool WaitWritable(int fd, int ms) override {
-    pollfd p[3] = {{fd, POLLOUT, 0}, {inputEnded_ ? -1 : STDIN_FILENO, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
+    pollfd p[3] = {{fd, POLLOUT, 0}, {inputEnded_ ? -1 : STDIN_FILENO, POLLIN, 0}, {gSignals.wakePipe[0], POLLIN, 0}};
     if (poll(p, 3, ms) <= 0) return false;
-    if (p[2].revents & POLLIN) {
-      char drain[64];
-      while (read(gWakePipe[0], drain, sizeof drain) > 0) {
-      }
-    }
+    if (p[2].revents & POLLIN) detail::DrainWakePipe();
     if (p[1].revents & (POLLIN | POLLHUP | POLLERR)) {
       ReadInput();  // keys typed meanwhile wait in the buffer
       DecodePending(false);
@@ -266,7 +174,7 @@ class TerminalBackend final : public detail::Backend {
     return fd >= 0 && (p[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0;
   }
 
-  bool HungUp() override { return gHangUp != 0; }
+  bool HungUp() override { return gSignals.hangUp != 0; }
 
   int64_t OperationClock() override {
     timespec t{};
@@ -290,7 +198,7 @@ class TerminalBackend final : public detail::Backend {
       clock_gettime(CLOCK_MONOTONIC, &now);
       const long elapsed = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
       if (elapsed >= ms || detail::breakPending) return;
-      if (gResized || gContinued || gStopAsked) Present();
+      if (gSignals.resized || gSignals.continued || gSignals.stopAsked) Present();
       if (WaitReadable(static_cast<int>(ms - elapsed)) && !inputEnded_) {
         ReadInput();  // keys typed meanwhile wait in the buffer
         DecodePending(false);
@@ -308,17 +216,7 @@ class TerminalBackend final : public detail::Backend {
 
   void StreamText(std::string_view text, uint8_t attr) override {
     if (info_.canAddress && (!streamStyled_ || attr != streamAttr_)) {
-      std::string sgr = "\x1B[0";
-      const int fg = attr & 0x0F, bg = (attr >> 4) & 7;
-      auto ansi = [](int c) { return ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2); };
-      if (!caps_.colours16 && (fg & 8)) sgr += ";1";
-      if (!caps_.monochrome) {
-        // Appended piece by piece: g++ 12 raises a false -Wrestrict on ";" + std::to_string(...).
-        sgr.append(";").append(std::to_string((caps_.colours16 && (fg & 8) ? 90 : 30) + ansi(fg & 7)));
-        sgr.append(";").append(std::to_string(40 + ansi(bg)));
-      }
-      sgr += "m";
-      out_ += sgr;
+      TeletypeStyle(attr, caps_, out_);
       streamAttr_ = attr;
       streamStyled_ = true;
     }
@@ -356,11 +254,11 @@ class TerminalBackend final : public detail::Backend {
     streamStyled_ = false;
     Flush();
     LeaveRawMode();
-    SetHandlersForChild(true);
+    detail::SetSignalsForChild(true);
   }
 
   void AfterChild() override {
-    SetHandlersForChild(false);
+    detail::SetSignalsForChild(false);
     EnterRawMode();
     if (kind_ == ScreenKind::kFullScreen) {
       Out(info_.enterScreen + "\x1B[0m\x1B[2J" + enableLineDrawing_);
@@ -376,74 +274,29 @@ class TerminalBackend final : public detail::Backend {
     out_.clear();
   }
 
-  // The real-time signals end the process too; they follow the table.
-  void InstallHandlers() {
-    struct sigaction sa {};
-    sigemptyset(&sa.sa_mask);
-    saved_.clear();
-    auto install = [&](int sig) {
-      sa.sa_handler = HandlerFor(sig);
-      sa.sa_flags = FlagsFor(sig);
-      struct sigaction old {};
-      sigaction(sig, &sa, &old);
-      saved_.emplace_back(sig, old);
-    };
-    for (const int sig : kHandledSignals) install(sig);
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig);
-    signal(SIGPIPE, SIG_IGN);  // a printer pipe whose reader has gone
-  }
-
-  void RemoveHandlers() {
-    for (const auto& [sig, old] : saved_) sigaction(sig, &old, nullptr);
-    saved_.clear();
-  }
-
-  // While a child program runs, breaks, stops and resizes have their old
-  // meaning (the child has the terminal); a signal that ends the process
-  // still stops the child first.
-  void SetHandlersForChild(bool childRuns) {
-    struct sigaction sa {};
-    sigemptyset(&sa.sa_mask);
-    for (const auto& [sig, old] : saved_) {
-      if (HandlerFor(sig) == OnFatal) continue;
-      sa.sa_handler = HandlerFor(sig);
-      sa.sa_flags = FlagsFor(sig);
-      sigaction(sig, childRuns ? &old : &sa, nullptr);
-    }
-  }
-
   // Leaves the terminal as it was found, stops (SIGTSTP asked for it), and
   // on continuing takes the terminal again; HandleEvents then redraws.
   void StopNow() {
-    gStopAsked = 0;
+    gSignals.stopAsked = 0;
     if (kind_ == ScreenKind::kFullScreen) Out("\x1B[0m" + info_.showCursor + info_.leaveScreen);
     else Out("\x1B[0m");
     streamStyled_ = false;
     Flush();
     LeaveRawMode();
-    struct sigaction dfl {}, mine {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(SIGTSTP, &dfl, &mine);
-    sigset_t tstp;
-    sigemptyset(&tstp);
-    sigaddset(&tstp, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    raise(SIGTSTP);  // stopped here until SIGCONT
-    sigaction(SIGTSTP, &mine, nullptr);
-    if (inputIsTerminal_) tcgetattr(STDIN_FILENO, &gSavedModes);  // as the shell has it now
+    detail::StopAsTheTerminalWould();
+    if (inputIsTerminal_) tcgetattr(STDIN_FILENO, &gSignals.savedModes);  // as the shell has it now
     EnterRawMode();
     if (kind_ == ScreenKind::kFullScreen) Out(info_.enterScreen);
-    gContinued = 1;
+    gSignals.continued = 1;
   }
 
   void EnterRawMode() {
     if (!inputIsTerminal_) return;
     if (!haveModes_) {
-      tcgetattr(STDIN_FILENO, &gSavedModes);
+      tcgetattr(STDIN_FILENO, &gSignals.savedModes);
       haveModes_ = true;
     }
-    termios raw = gSavedModes;
+    termios raw = gSignals.savedModes;
     raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
     raw.c_oflag &= ~OPOST;
     raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -451,24 +304,22 @@ class TerminalBackend final : public detail::Backend {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    gModesChanged = 1;
+    gSignals.modesChanged = 1;
   }
 
   void LeaveRawMode() {
-    if (!inputIsTerminal_ || !gModesChanged) return;
-    tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
-    gModesChanged = 0;
+    if (!inputIsTerminal_ || !gSignals.modesChanged) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &gSignals.savedModes);
+    gSignals.modesChanged = 0;
   }
 
   // Waits for input or a wake-up; true when input can be read.
   bool WaitReadable(int timeoutMs) {
-    pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
+    pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {gSignals.wakePipe[0], POLLIN, 0}};
     const int n = poll(p, inputEnded_ ? 1 : 2, timeoutMs);
     if (n <= 0) return false;
     if (p[1].revents & POLLIN) {
-      char drain[64];
-      while (read(gWakePipe[0], drain, sizeof drain) > 0) {
-      }
+      detail::DrainWakePipe();
     }
     return (p[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
   }
@@ -477,9 +328,9 @@ class TerminalBackend final : public detail::Backend {
   // (`stty susp`, `stty quit`).
   SignalKeys TerminalSignalKeys() const {
     SignalKeys keys;
-    if (!inputIsTerminal_ || !haveModes_ || !(gSavedModes.c_lflag & ISIG)) return keys;
-    if (gSavedModes.c_cc[VSUSP] != _POSIX_VDISABLE) keys.suspend = gSavedModes.c_cc[VSUSP];
-    if (gSavedModes.c_cc[VQUIT] != _POSIX_VDISABLE) keys.quit = gSavedModes.c_cc[VQUIT];
+    if (!inputIsTerminal_ || !haveModes_ || !(gSignals.savedModes.c_lflag & ISIG)) return keys;
+    if (gSignals.savedModes.c_cc[VSUSP] != _POSIX_VDISABLE) keys.suspend = gSignals.savedModes.c_cc[VSUSP];
+    if (gSignals.savedModes.c_cc[VQUIT] != _POSIX_VDISABLE) keys.quit = gSignals.savedModes.c_cc[VQUIT];
     return keys;
   }
 
@@ -518,7 +369,7 @@ class TerminalBackend final : public detail::Backend {
   // Decodes what has arrived; true when a key went into the buffer. An
   // unfinished escape sequence gets a short wait for its remaining bytes.
   bool DecodePending(bool mayWait = true) {
-    if (gResized) HandleEvents();  // keys typed at a size too small are not taken
+    if (gSignals.resized) HandleEvents();  // keys typed at a size too small are not taken
     bool pushed = false;
     while (!pending_.empty()) {
       // A program waiting for keys takes them as fast as they come: what does
@@ -550,14 +401,14 @@ class TerminalBackend final : public detail::Backend {
   }
 
   void HandleEvents() {
-    if (gStopAsked) StopNow();
-    if (gContinued) {
-      gContinued = 0;
+    if (gSignals.stopAsked) StopNow();
+    if (gSignals.continued) {
+      gSignals.continued = 0;
       EnterRawMode();
       if (kind_ == ScreenKind::kFullScreen) Redraw();
     }
-    if (gResized) {
-      gResized = 0;
+    if (gSignals.resized) {
+      gSignals.resized = 0;
       if (kind_ == ScreenKind::kFullScreen) Redraw();
     }
   }
@@ -615,7 +466,6 @@ class TerminalBackend final : public detail::Backend {
   long lastInputMs_ = 0;  // when bytes last arrived
   bool streamStyled_ = false;
   uint8_t streamAttr_ = 0;
-  std::vector<std::pair<int, struct sigaction>> saved_;
 };
 
 std::string BaseName(const char* path) {

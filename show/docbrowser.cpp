@@ -10,7 +10,7 @@
 #include "console/screen.h"
 #include "console/text.h"
 #include "pc/pc.h"
-#include "show/menus.h"
+#include "show/menustate.h"
 
 const std::array<DocumentEntry, 8> DocumentList = {{
     {"ORDER FORM", "ORDERFRM.TXT"},

@@ -9,12 +9,10 @@
 #include "pc/pc.h"
 #include "show/catalogue.h"
 #include "show/docbrowser.h"
+#include "show/menustate.h"
 #include "show/printcodes.h"
 #include "show/printrun.h"
 #include "show/slides.h"
-
-MenuItemList MenuItems;
-int16_t MenuChoice = 0;
 
 namespace {
 
@@ -118,11 +116,6 @@ void RunMenu(Menu menu) {
 }
 
 }  // namespace
-
-void ResetMenuState() {
-  MenuItems = {};
-  MenuChoice = 0;
-}
 
 void BackDrop(const MenuItemList& items, int count, int flags) {
   MenuBox box{};

@@ -7,8 +7,8 @@
 #include "console/screen.h"
 #include "console/text.h"
 #include "show/catalogue.h"
+#include "show/charmaps.h"
 #include "show/printcodes.h"
-#include "show/startup.h"
 
 PrintedPageState PrintedPage;
 bool MarginByCode = true;

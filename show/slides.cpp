@@ -6,7 +6,7 @@
 #include "console/keyboard.h"
 #include "pc/pc.h"
 #include "show/catalogue.h"
-#include "show/startup.h"
+#include "show/charmaps.h"
 
 SlideBlockState SlideBlock;
 

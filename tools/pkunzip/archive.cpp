@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/pkunzip/unpack.h"
+#include "tools/pkunzip/names.h"
 
 namespace pkunzip {
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "pc/pc.h"
+#include "tools/pkunzip/names.h"
 #include "tools/pkunzip/unpack.h"
 
 namespace {

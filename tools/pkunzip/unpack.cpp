@@ -19,15 +19,15 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits>
 #include <map>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "pc/cp437.h"
 #include "tools/pkunzip/archive.h"
+#include "tools/pkunzip/names.h"
+#include "tools/pkunzip/temporaries.h"
 
 namespace pkunzip {
 
@@ -39,11 +39,6 @@ constexpr mode_t kFileBits = 0666;
 constexpr mode_t kExecuteBits = 0111;
 constexpr mode_t kDirectoryBits = 0777;
 constexpr unsigned kUnixModeShift = 16;  // Unix mode in the high half of the external attributes
-constexpr std::string_view kTempPrefix = ".pkunzip-";  // then the pid, "-" and a serial
-constexpr size_t kMostPidDigits = 10;
-constexpr char32_t kFirstPrintable = 0x20, kDelete = 0x7F;
-constexpr char32_t kFirstC1Control = 0x80, kLastC1Control = 0x9F;
-constexpr unsigned char kFirstBeyondAscii = 0x80;
 
 volatile sig_atomic_t brokenOff = 0;
 volatile sig_atomic_t temporaryOpen = 0;  // a temporary file stands that a break must remove
@@ -78,59 +73,6 @@ std::string Upper(std::string_view s) {
   for (char& c : out)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
-}
-
-bool BadNameChar(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  return u < kFirstPrintable || u == kDelete || std::strchr("*?<>|\":", c) != nullptr;
-}
-
-bool ControlCode(char32_t cp) {
-  return cp < kFirstPrintable || cp == kDelete || (cp >= kFirstC1Control && cp <= kLastC1Control);
-}
-
-// A decimal number without leading zeros that fits a pid.
-bool PidDigits(std::string_view s, pid_t* pid) {
-  if (s.empty() || s.size() > kMostPidDigits || s[0] == '0') return false;
-  long long value = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value > std::numeric_limits<pid_t>::max()) return false;
-  *pid = static_cast<pid_t>(value);
-  return true;
-}
-
-// Whether `name` is one of our temporary names, ".pkunzip-PID-N", and whose.
-bool TemporaryName(std::string_view name, pid_t* pid) {
-  if (name.substr(0, kTempPrefix.size()) != kTempPrefix) return false;
-  name.remove_prefix(kTempPrefix.size());
-  const size_t dash = name.find('-');
-  pid_t serial = 0;
-  return dash != std::string_view::npos && PidDigits(name.substr(0, dash), pid) &&
-         PidDigits(name.substr(dash + 1), &serial);
-}
-
-// Removes `name` when it is a temporary file a run that no longer exists
-// left behind: a regular file of our naming that no run holds locked (a run
-// of another pid namespace keeps it) and whose process is gone (a live
-// process of that pid, ours or another, keeps it). The process is asked
-// after the lock, so a run that has just made the file and not yet locked
-// it is alive when asked.
-bool RemoveIfStale(int dirFd, const std::string& name) {
-  pid_t pid = 0;
-  if (!TemporaryName(name, &pid) || pid == getpid()) return false;
-  struct stat before;
-  if (fstatat(dirFd, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode)) return false;
-  const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  struct stat opened;
-  const bool same = fd < 0 || (fstat(fd, &opened) == 0 && opened.st_dev == before.st_dev && opened.st_ino == before.st_ino);
-  const bool held = fd >= 0 && flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  const bool gone = kill(pid, 0) != 0 && errno == ESRCH;
-  const bool removed = same && !held && gone && unlinkat(dirFd, name.c_str(), 0) == 0;
-  if (fd >= 0) close(fd);
-  return removed;
 }
 
 // The name shown in lines and messages, with DOS separators.
@@ -305,132 +247,194 @@ mode_t FileBits(Unpacker& u, zip_uint64_t index) {
   return bits & ~u.umaskBits & ~static_cast<mode_t>(S_IWOTH);
 }
 
-void WriteFile(Unpacker& u, zip_uint64_t index, const EntryName& name, const std::string& entry,
-               const zip_stat_t& st) {
-  const int dirFd = OpenDirectory(u, name, name.parts.size() - 1, entry);
-  if (dirFd < 0) return;
-  const std::string dirPath = u.lastPath;
-  const std::string target = Spelling(u, dirFd, dirPath, name.parts.back());
+// Where an entry's file goes: its directory (held open by the unpacker) and
+// the name it takes there.
+struct Target {
+  int dirFd = -1;
+  std::string dirPath;
+  std::string name;
+};
+
+// The file being written, under its temporary name in the target's directory.
+struct Temporary {
+  int fd = -1;
+  std::string name;
+};
+
+// What became of the data: damage in the archive, or an error writing it.
+struct Outcome {
+  bool damaged = false;
+  std::string damage;
+  int writeErr = 0;
+};
+
+bool Failed(const Outcome& out) { return out.damaged || out.writeErr != 0; }
+
+// The entry's directory, made where missing, and the spelling its file takes
+// there. False when nothing is to be written: no directory, a directory in
+// the way, or an existing file the user keeps.
+bool ChooseTarget(Unpacker& u, const EntryName& name, const std::string& entry, Target* t) {
+  t->dirFd = OpenDirectory(u, name, name.parts.size() - 1, entry);
+  if (t->dirFd < 0) return false;
+  t->dirPath = u.lastPath;
+  t->name = Spelling(u, t->dirFd, t->dirPath, name.parts.back());
   struct stat old;
-  if (fstatat(dirFd, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (fstatat(t->dirFd, t->name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISDIR(old.st_mode)) {
       Say("cannot write %s: a directory of that name is in the way", Shown(entry).c_str());
       Worse(u, kSomeNotWritten);
-      return;
+      return false;
     }
     if (!u.options.overwrite && !AskOverwrite(entry)) {
       Worse(u, kSomeNotWritten);
-      return;
+      return false;
     }
   }
+  return true;
+}
+
+// The entry's data as the archive gives it; null after the message.
+zip_file_t* OpenEntry(Unpacker& u, zip_uint64_t index, const std::string& entry, const zip_stat_t& st) {
   zip_file_t* zf = zip_fopen_index(u.archive, index, 0);
-  if (!zf) {
-    const int code = zip_error_code_zip(zip_get_error(u.archive));
-    if (code == ZIP_ER_COMPNOTSUPP) {
-      RefuseMethod(u, entry, st.comp_method);
-    } else if (code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD) {
-      Say("cannot unpack %s: %s", Shown(entry).c_str(), zip_strerror(u.archive));
-      Worse(u, kSomeNotWritten);
-    } else {
-      Say("%s is damaged at %s: %s", u.archiveName.c_str(), Shown(entry).c_str(), zip_strerror(u.archive));
-      Worse(u, kBadArchive);
-    }
-    return;
+  if (zf) return zf;
+  const int code = zip_error_code_zip(zip_get_error(u.archive));
+  if (code == ZIP_ER_COMPNOTSUPP) {
+    RefuseMethod(u, entry, st.comp_method);
+  } else if (code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD) {
+    Say("cannot unpack %s: %s", Shown(entry).c_str(), zip_strerror(u.archive));
+    Worse(u, kSomeNotWritten);
+  } else {
+    Say("%s is damaged at %s: %s", u.archiveName.c_str(), Shown(entry).c_str(), zip_strerror(u.archive));
+    Worse(u, kBadArchive);
   }
+  return nullptr;
+}
+
+void AnnounceEntry(const Unpacker& u, const std::string& entry, const zip_stat_t& st) {
   if (!u.options.quiet)
     std::printf("%s%s\n", st.comp_method == ZIP_CM_STORE ? " Extracting: " : "  Inflating: ", Shown(entry).c_str());
+}
 
-  std::string temp;
-  int fd = -1;
+// Creates the temporary file under a free name, with the entry's bits. From
+// here until PutInPlace a break removes it before the run ends. False after
+// the message.
+bool CreateTemporary(Unpacker& u, const Target& t, zip_uint64_t index, const std::string& entry, Temporary* tmp) {
   temporaryOpen = 1;
-  for (int tries = 0; fd < 0 && tries < kTempTries; ++tries) {
-    temp = std::string(kTempPrefix) + std::to_string(getpid()) + "-" + std::to_string(++u.serial);
-    fd = openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FileBits(u, index));
-    if (fd < 0 && errno != EEXIST) break;
+  for (int tries = 0; tmp->fd < 0 && tries < kTempTries; ++tries) {
+    tmp->name = TemporaryNameFor(getpid(), ++u.serial);
+    const int how = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    tmp->fd = openat(t.dirFd, tmp->name.c_str(), how, FileBits(u, index));
+    if (tmp->fd < 0 && errno != EEXIST) break;
   }
   // Held while the file is written: a run beside us that cannot see our pid
   // (another pid namespace) leaves the file alone. Where the file system has
   // no locks, the pid alone decides.
-  if (fd >= 0) flock(fd, LOCK_EX | LOCK_NB);
-  if (fd < 0) {
-    const int err = errno;
-    temporaryOpen = 0;
-    if (brokenOff) BreakOff(dirFd, "");
-    zip_fclose(zf);
-    Say("cannot write %s: %s", Shown(entry).c_str(), DiskFullError(err) ? "disk full" : std::strerror(err));
-    Worse(u, DiskFullError(err) ? kDiskFull : kSomeNotWritten);
-    u.stop = DiskFullError(err);
-    return;
+  if (tmp->fd >= 0) {
+    flock(tmp->fd, LOCK_EX | LOCK_NB);
+    return true;
   }
+  const int err = errno;
+  temporaryOpen = 0;
+  if (brokenOff) BreakOff(t.dirFd, "");
+  Say("cannot write %s: %s", Shown(entry).c_str(), DiskFullError(err) ? "disk full" : std::strerror(err));
+  Worse(u, DiskFullError(err) ? kDiskFull : kSomeNotWritten);
+  u.stop = DiskFullError(err);
+  return false;
+}
+
+// Copies the entry's data into the temporary file. Reading on to the end lets
+// the archive check the data against its CRC.
+Outcome CopyData(Unpacker& u, zip_file_t* zf, const zip_stat_t& st, const Target& t, const Temporary& tmp) {
   const zip_uint64_t expected = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
   const size_t want = static_cast<size_t>(std::min<zip_uint64_t>(expected + 1, kMostPerWrite));
   if (u.bufferSize < want) {
     u.buffer.reset(new char[want]);
     u.bufferSize = want;
   }
-  // Reading on to the end lets the archive check the data against its CRC.
+  Outcome out;
   zip_uint64_t total = 0;
   size_t filled = 0;
-  int writeErr = 0;
-  bool damaged = false;
-  std::string damage;
   for (;;) {
     if (brokenOff) {
-      close(fd);
-      BreakOff(dirFd, temp);
+      close(tmp.fd);
+      BreakOff(t.dirFd, tmp.name);
     }
     const zip_int64_t n = zip_fread(zf, u.buffer.get() + filled, u.bufferSize - filled);
     if (n < 0) {
-      damaged = true;
-      damage = zip_file_strerror(zf);
+      out.damaged = true;
+      out.damage = zip_file_strerror(zf);
       break;
     }
     filled += static_cast<size_t>(n);
     total += static_cast<zip_uint64_t>(n);
     if ((st.valid & ZIP_STAT_SIZE) && total > st.size) {
-      damaged = true;  // more data than the entry declares: read no further
-      damage = "wrong length";
+      out.damaged = true;  // more data than the entry declares: read no further
+      out.damage = "wrong length";
       break;
     }
     if (n == 0 || filled == u.bufferSize) {
-      if (!WriteAll(fd, u.buffer.get(), filled, &writeErr)) break;
+      if (!WriteAll(tmp.fd, u.buffer.get(), filled, &out.writeErr)) break;
       filled = 0;
     }
     if (n == 0) break;
   }
   if (brokenOff) {
-    close(fd);
-    BreakOff(dirFd, temp);
+    close(tmp.fd);
+    BreakOff(t.dirFd, tmp.name);
   }
-  if (!damaged && !writeErr && (st.valid & ZIP_STAT_SIZE) && total != st.size) {
-    damaged = true;
-    damage = "wrong length";
+  if (!Failed(out) && (st.valid & ZIP_STAT_SIZE) && total != st.size) {
+    out.damaged = true;
+    out.damage = "wrong length";
   }
-  zip_fclose(zf);
-  if (!damaged && !writeErr && (st.valid & ZIP_STAT_MTIME)) {
+  return out;
+}
+
+// A whole file gets the entry's time and replaces the target in one rename;
+// a failed one is removed. Either way the temporary file is gone.
+void PutInPlace(const Target& t, const Temporary& tmp, const zip_stat_t& st, Outcome* out) {
+  if (!Failed(*out) && (st.valid & ZIP_STAT_MTIME)) {
     const struct timespec times[2] = {{st.mtime, 0}, {st.mtime, 0}};
-    futimens(fd, times);
+    futimens(tmp.fd, times);
   }
-  if (close(fd) != 0 && !damaged && !writeErr) writeErr = errno;
-  if (!damaged && !writeErr && renameat(dirFd, temp.c_str(), dirFd, target.c_str()) != 0) writeErr = errno;
-  if (damaged || writeErr) unlinkat(dirFd, temp.c_str(), 0);
+  if (close(tmp.fd) != 0 && !Failed(*out)) out->writeErr = errno;
+  if (!Failed(*out) && renameat(t.dirFd, tmp.name.c_str(), t.dirFd, t.name.c_str()) != 0) out->writeErr = errno;
+  if (Failed(*out)) unlinkat(t.dirFd, tmp.name.c_str(), 0);
   temporaryOpen = 0;
-  if (brokenOff) BreakOff(dirFd, "");
-  if (damaged || writeErr) {
-    if (damaged) {
-      Say("%s is damaged at %s: %s", u.archiveName.c_str(), Shown(entry).c_str(), damage.c_str());
-      Worse(u, kBadArchive);
-    } else if (DiskFullError(writeErr)) {
-      Say("cannot write %s: disk full", Shown(entry).c_str());
-      Worse(u, kDiskFull);
-      u.stop = true;
-    } else {
-      Say("cannot write %s: %s", Shown(entry).c_str(), std::strerror(writeErr));
-      Worse(u, kSomeNotWritten);
-    }
+  if (brokenOff) BreakOff(t.dirFd, "");
+}
+
+void ReportOutcome(Unpacker& u, const Target& t, const std::string& entry, const Outcome& out) {
+  if (out.damaged) {
+    Say("%s is damaged at %s: %s", u.archiveName.c_str(), Shown(entry).c_str(), out.damage.c_str());
+    Worse(u, kBadArchive);
+  } else if (DiskFullError(out.writeErr)) {
+    Say("cannot write %s: disk full", Shown(entry).c_str());
+    Worse(u, kDiskFull);
+    u.stop = true;
+  } else if (out.writeErr) {
+    Say("cannot write %s: %s", Shown(entry).c_str(), std::strerror(out.writeErr));
+    Worse(u, kSomeNotWritten);
+  } else {
+    Listed(u, t.dirPath, t.name);
+  }
+}
+
+void WriteFile(Unpacker& u, zip_uint64_t index, const EntryName& name, const std::string& entry,
+               const zip_stat_t& st) {
+  Target target;
+  if (!ChooseTarget(u, name, entry, &target)) return;
+  zip_file_t* zf = OpenEntry(u, index, entry, st);
+  if (!zf) return;
+  AnnounceEntry(u, entry, st);
+  Temporary temp;
+  if (!CreateTemporary(u, target, index, entry, &temp)) {
+    zip_fclose(zf);
     return;
   }
-  Listed(u, dirPath, target);
+  Outcome outcome = CopyData(u, zf, st, target, temp);
+  zip_fclose(zf);
+  PutInPlace(target, temp, st, &outcome);
+  ReportOutcome(u, target, entry, outcome);
 }
 
 void MakeDirectory(Unpacker& u, const EntryName& name, const std::string& entry) {
@@ -494,82 +498,6 @@ void UnpackEntry(Unpacker& u, zip_uint64_t index) {
 }
 
 }  // namespace
-
-bool CheckEntryName(std::string_view raw, EntryName* name, std::string* why) {
-  name->parts.clear();
-  name->directory = false;
-  std::string s(raw);
-  std::replace(s.begin(), s.end(), '\\', '/');
-  if (s.empty()) {
-    *why = "no name";
-    return false;
-  }
-  if (s[0] == '/') {
-    *why = "absolute name";
-    return false;
-  }
-  if (s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'))) {
-    *why = "drive letter in the name";
-    return false;
-  }
-  name->directory = s.back() == '/';
-  size_t start = 0;
-  while (start <= s.size()) {
-    size_t end = s.find('/', start);
-    if (end == std::string::npos) end = s.size();
-    const std::string part = s.substr(start, end - start);
-    start = end + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      *why = "name outside the current directory";
-      return false;
-    }
-    // Besides the characters DOS refuses, a name must show as it is: UTF-8
-    // without control characters.
-    if (std::any_of(part.begin(), part.end(), BadNameChar) || Printable(part) != part) {
-      *why = "not a valid file name";
-      return false;
-    }
-    name->parts.push_back(part);
-  }
-  if (name->parts.empty() && !name->directory) {
-    *why = "no name";
-    return false;
-  }
-  return true;
-}
-
-std::string DosNameToUtf8(std::string_view raw) {
-  std::string out;
-  for (char c : raw) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < kFirstBeyondAscii) out += c;  // ASCII as it is: its control codes stay codes, to be refused
-    else pc::AppendUtf8(out, pc::kCp437ToUnicode[byte]);
-  }
-  return out;
-}
-
-bool ValidUtf8(std::string_view s) {
-  while (!s.empty()) {
-    char32_t cp;
-    const size_t n = pc::DecodeUtf8(s, &cp);
-    if (n == 0) return false;
-    s.remove_prefix(n);
-  }
-  return true;
-}
-
-std::string Printable(std::string_view raw) {
-  std::string s;
-  while (!raw.empty()) {
-    char32_t cp = 0;
-    const size_t n = pc::DecodeUtf8(raw, &cp);
-    if (n == 0 || ControlCode(cp)) s += '?';
-    else s.append(raw.substr(0, n));
-    raw.remove_prefix(std::max<size_t>(n, 1));
-  }
-  return s;
-}
 
 Status Unpack(const std::string& hostArchive, std::string_view shownName, const std::string& hostDir,
               const Options& options) {
