@@ -198,8 +198,8 @@ TEST_F(PrintPagesTest, FailuresEndTheProgramWithTheirCode) {
 
 // The whole byte stream of a small section, margin by spaces. To make the
 // reference anew after a deliberate change, run
-//   KELVUE_UPDATE_GOLDEN=1 build/bin/printpages_test --gtest_filter='*Golden*'
-// and read the new tests/fixtures/printpages/small_section.prn by eye (for
+//   KELVUE_UPDATE_GOLDEN=1 build/bin/show_printpages_test --gtest_filter='*Golden*'
+// and read the new tests/show/fixtures/small_section.prn by eye (for
 // instance with `cat -A`) before committing it: a wrong reference passes forever.
 TEST_F(PrintPagesTest, GoldenByteStreamOfASmallSection) {
   std::string screen(4000, '\0');
