@@ -10,19 +10,13 @@
 #include "console/screen.h"
 #include "console/text.h"
 #include "console/yesno.h"
-#include "harness.h"
+#include "program_test.h"
 #include "pc/machine.h"
 #include "show/startup.h"
 
 namespace keys = pc::keys;
 
-class FatalTest : public HomeTest {
- protected:
-  void SetUp() override {
-    HomeTest::SetUp();
-    ResetProgramState();
-  }
-};
+class FatalTest : public ProgramTest {};
 
 // --- Text helpers -----------------------------------------------------------------
 
@@ -161,13 +155,6 @@ const void* LoadBase() {
   Dl_info info{};
   dladdr(reinterpret_cast<const void*>(&LoadBase), &info);
   return info.dli_fbase;
-}
-
-std::vector<std::string> Screen() {
-  std::vector<std::string> rows;
-  for (int r = 1; r <= 25; ++r) rows.push_back(pc::headless::RowText(r));
-  while (!rows.empty() && rows.back().empty()) rows.pop_back();
-  return rows;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "console/fieldedit.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "harness.h"
+#include "program_test.h"
 #include "pc/pc.h"
 #include "show/startup.h"
 
@@ -16,35 +16,12 @@ namespace {
 
 constexpr int kCol = 10, kRow = 5;
 
-std::vector<uint16_t> Type(const std::string& text) {
-  std::vector<uint16_t> out;
-  for (const char ch : text) out.push_back(keys::CharKey(static_cast<unsigned char>(ch)));
-  return out;
-}
-
-std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-int Beeps() {
-  int n = 0;
-  for (const auto& t : pc::headless::Recorded().tones)
-    if (t.hz == 220 && t.durationMs == 500) ++n;
-  return n;
-}
-
 const uint16_t kCtrlY = keys::CtrlKey('Y'), kCtrlT = keys::CtrlKey('T'), kCtrlL = keys::CtrlKey('L');
 
 }  // namespace
 
-class FieldEditTest : public HomeTest {
+class FieldEditTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    HomeTest::SetUp();
-    ResetProgramState();
-  }
-
   struct Outcome {
     bool returned = false;
     std::string result;       // what EditField returned
@@ -250,7 +227,7 @@ TEST_F(FieldEditTest, HelpCoversTheScreenAndGivesItBack) {
       colBefore = pc::headless::CursorCol();
       attrBefore = pc::headless::AttrAt(kCol, kRow);
     } else if (waits == 3) {
-      for (int r = 1; r <= 25; ++r) help.push_back(pc::headless::RowText(r));
+      AddRows(help, ScreenRows());
     } else if (waits == 4) {
       fieldAfter = pc::headless::Row(kRow);
       row1After = pc::headless::Row(1);

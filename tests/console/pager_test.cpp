@@ -14,7 +14,7 @@
 #include "console/keyboard.h"
 #include "console/pager.h"
 #include "console/screen.h"
-#include "harness.h"
+#include "program_test.h"
 #include "show/docbrowser.h"
 #include "show/menus.h"
 #include "show/startup.h"
@@ -37,13 +37,8 @@ std::string NumberedLines(int count) {
 
 }  // namespace
 
-class DocumentsTest : public HomeTest {
+class DocumentsTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    HomeTest::SetUp();
-    ResetProgramState();
-  }
-
   // Runs the pager on `bytes` with `pressed` keys (Esc added); records the
   // first row and the first row of text after it for every page shown.
   struct Shown {
@@ -159,12 +154,8 @@ TEST_F(DocumentsTest, KeysOfThePager) {
     const auto shown = Page(text, c.keys);
     ASSERT_EQ(shown.size(), c.keys.size() + 1) << c.name;
     EXPECT_EQ(shown.back().row1, c.lastFirstRow) << c.name;
-    const auto& tones = pc::headless::Recorded().tones;
-    EXPECT_EQ(static_cast<int>(tones.size()), c.tones) << c.name;
-    for (const auto& t : tones) {
-      EXPECT_EQ(t.hz, 220);
-      EXPECT_EQ(t.durationMs, 500);
-    }
+    EXPECT_EQ(static_cast<int>(pc::headless::Recorded().tones.size()), c.tones) << c.name;
+    EXPECT_EQ(Beeps(), c.tones) << c.name;
   }
 }
 
@@ -287,9 +278,7 @@ TEST_F(DocumentsTest, DocumentOfFiveGibibytes) {
   std::vector<std::vector<std::string>> screens;
   pc::headless::QueueEachKey({keys::kEnd, keys::kPgDn, keys::kPgUp, keys::kHome, keys::kEsc});
   pc::headless::OnWait([&] {
-    std::vector<std::string> rows;
-    for (int r = 1; r <= 23; ++r) rows.push_back(pc::headless::RowText(r));
-    screens.push_back(rows);
+    screens.push_back(ScreenRows(23));
   });
   pc::headless::Setup setup = In("KELVUE");
   setup.heapLimit = 8u << 20;  // block records of 170000 blocks and a big read
@@ -365,9 +354,7 @@ class PrintTest : public DocumentsTest {
     std::filesystem::remove(Home("LPT1.PRN"));
     pc::headless::QueueEachKey({keys::CharKey(static_cast<unsigned char>(answer))});
     screen_.clear();
-    pc::headless::OnWait([this] {
-      for (int r = 1; r <= 25; ++r) screen_.push_back(pc::headless::RowText(r));
-    });
+    pc::headless::OnWait([this] { AddRows(screen_, ScreenRows()); });
     pc::headless::Setup setup = In("KELVUE");
     setup.clock = {1991, 1, 5, 14, 7, 0};
     code_ = Run([] { PrintTextFile("DOC.TXT"); }, setup);
@@ -398,9 +385,7 @@ TEST_F(PrintTest, PagesOf54LinesWithFootersAndTheMargin) {
   pc::headless::Setup setup = In("KELVUE");
   setup.clock = {1991, 1, 5, 14, 7, 0};
   std::vector<std::string> rows;
-  pc::headless::OnWait([&] {
-    for (int r = 1; r <= 25; ++r) rows.push_back(pc::headless::RowText(r));
-  });
+  pc::headless::OnWait([&] { AddRows(rows, ScreenRows()); });
   Run([] { PrintTextFile("DOC.TXT"); }, setup);
   const std::string printed = ReadFile(Home("LPT1.PRN"));
   std::string expected;
@@ -554,9 +539,7 @@ TEST_F(DocumentsTest, BrowserFindsDocumentsAndHandsOverTheirPath) {
 TEST_F(DocumentsTest, ActionMenuNamesTheFile) {
   pc::headless::QueueEachKey({keys::kSpace, keys::F(8), keys::kEsc, keys::kEsc});
   std::vector<std::string> rows;
-  pc::headless::OnWait([&] {
-    for (int r = 1; r <= 25; ++r) rows.push_back(pc::headless::RowText(r));
-  });
+  pc::headless::OnWait([&] { AddRows(rows, ScreenRows()); });
   Run([] {
     SetColourScheme(5, 15, 11);
     DocumentationBrowser();

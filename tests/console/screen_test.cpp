@@ -3,19 +3,13 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "harness.h"
+#include "program_test.h"
 #include "pc/pc.h"
 #include "show/startup.h"
 
 namespace keys = pc::keys;
 
-class ScreenTest : public HomeTest {
- protected:
-  void SetUp() override {
-    HomeTest::SetUp();
-    ResetProgramState();
-  }
-};
+class ScreenTest : public ProgramTest {};
 
 TEST_F(ScreenTest, ColourRolesOfTheSchemesInUse) {
   struct Case {
@@ -194,10 +188,8 @@ TEST_F(ScreenTest, WaitKeyDiscardsTypeAheadAndReadKeyCodeTellsExtendedKeys) {
   });
   EXPECT_EQ(codes, (std::vector<int>{'a', 0, 'c'}));
   EXPECT_EQ(extended, (std::vector<bool>{false, false}));
-  const auto& tones = pc::headless::Recorded().tones;
-  ASSERT_EQ(tones.size(), 1u);
-  EXPECT_EQ(tones[0].hz, 220);
-  EXPECT_EQ(tones[0].durationMs, 500);
+  EXPECT_EQ(pc::headless::Recorded().tones.size(), 1u);
+  EXPECT_EQ(Beeps(), 1);
 }
 
 TEST_F(ScreenTest, ReadKeyCodeGivesScanCodesOfKeysWithoutCharacter) {

@@ -1,15 +1,19 @@
-// A temporary home (and with it drives C: and LPT1) for every test, so that
-// no test touches the real home directory.
+// What the headless tests share: a temporary home (and with it drives C:
+// and LPT1) for every test, so that no test touches the real home
+// directory; the screen as rows; the tones sounded.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "pc/headless.h"
 #include "pc/keys.h"
@@ -70,3 +74,67 @@ class HomeTest : public ::testing::Test {
  private:
   std::string root_, home_, savedHome_;
 };
+
+// The keys that type `text`.
+inline std::vector<uint16_t> Type(std::string_view text) {
+  std::vector<uint16_t> keys;
+  for (const char ch : text) keys.push_back(pc::keys::CharKey(static_cast<unsigned char>(ch)));
+  return keys;
+}
+
+// Keys one batch after another.
+inline std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The visible page, rows 1 to `last`, each as text without trailing blanks.
+inline std::vector<std::string> ScreenRows(int last = pc::kRows) {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= last; ++r) rows.push_back(pc::headless::RowText(r));
+  return rows;
+}
+
+// The visible page's rows as their CP437 cells, 80 a row.
+inline std::vector<std::string> ScreenCells() {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= pc::kRows; ++r) rows.push_back(pc::headless::Row(r));
+  return rows;
+}
+
+// Rows of one more screen after those of the screens before.
+inline void AddRows(std::vector<std::string>& screens, const std::vector<std::string>& rows) {
+  screens.insert(screens.end(), rows.begin(), rows.end());
+}
+
+// The page down to its last row that shows anything.
+inline std::vector<std::string> Screen() {
+  std::vector<std::string> rows = ScreenRows();
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+// The page as one text, a line a row.
+inline std::string ScreenText() {
+  std::string text;
+  for (const std::string& row : ScreenRows()) text += row + "\n";
+  return text;
+}
+
+// Some row of the page shows `text`.
+inline bool ScreenShows(std::string_view text) {
+  const std::vector<std::string> rows = ScreenRows();
+  return std::any_of(rows.begin(), rows.end(),
+                     [&](const std::string& row) { return row.find(text) != std::string::npos; });
+}
+
+// The tones of `hz` lasting `ms` sounded in the run so far (or the last).
+inline int TonesOf(int hz, long ms) {
+  const auto& tones = pc::headless::Recorded().tones;
+  return static_cast<int>(
+      std::count_if(tones.begin(), tones.end(), [&](const auto& t) { return t.hz == hz && t.durationMs == ms; }));
+}
+
+// Keys refused in the run so far (or the last): each gets the half-second
+// 220 Hz tone.
+inline int Beeps() { return TonesOf(220, 500); }

@@ -34,12 +34,6 @@ std::string Stamped(std::string form) {
   return form;
 }
 
-std::string Screen() {
-  std::string text;
-  for (int row = 1; row <= pc::kRows; ++row) text += pc::headless::RowText(row) + "\n";
-  return text;
-}
-
 // The earlier installation: the user's files, and files of the release
 // that the kit replaces.
 const std::map<std::string, std::string> kUsersFiles = {
@@ -113,21 +107,18 @@ class InstallDiskFaultTest : public HomeTest {
     bool pathTyped = false;
     pc::headless::OnWait([&] {
       const std::string row = pc::headless::RowText(pc::headless::CursorRow());
-      seen_ += Screen();
+      seen_ += ScreenText();
       if (++answers > 40) return;  // then the keyboard ends
       if (row.find("Which Hard Disk to Use") != std::string::npos) {
         pc::headless::QueueKeys({keys::CharKey('c')});
-      } else if (!pathTyped && Screen().find("press Enter to Abort.") != std::string::npos) {
-        std::vector<uint16_t> typed;
-        for (const char c : toolPath_) typed.push_back(keys::CharKey(static_cast<unsigned char>(c)));
-        typed.push_back(keys::kEnter);
-        pc::headless::QueueEachKey(typed);
+      } else if (!pathTyped && ScreenText().find("press Enter to Abort.") != std::string::npos) {
+        pc::headless::QueueEachKey(Type(toolPath_) + std::vector<uint16_t>{keys::kEnter});
         pathTyped = true;
       } else if (row.find("Reply Y or N") != std::string::npos) {
         if (atQuestion) atQuestion();
         pc::headless::QueueKeys({keys::CharKey('N')});
       } else {
-        if (atFailure && Screen().find("Something went wrong") != std::string::npos) atFailure();
+        if (atFailure && ScreenText().find("Something went wrong") != std::string::npos) atFailure();
         pc::headless::QueueKeys({keys::kSpace});
       }
     });
@@ -206,7 +197,7 @@ TEST_F(InstallDiskFaultTest, DiskFullWhileTheToolIsCopied) {
     else setup.diskRoom = static_cast<int64_t>(toolSize_ + 20000);
     PutEarlierInstallation();
     EXPECT_EQ(RunInstallAnswering(setup), pc::kDiskWriteError) << c.mounted;
-    EXPECT_NE(Screen().find(kDiskFullReport), std::string::npos) << Screen();
+    EXPECT_NE(ScreenText().find(kDiskFullReport), std::string::npos) << ScreenText();
     EXPECT_EQ(ReadFile(Disk("KELWORK/PKUNZIP.EXE")), ReadFile(std::string(KIT_DIR) + "/PKUNZIP.EXE"));
     EXPECT_FALSE(fs::exists(Disk("KELVUE/PKUNZIP.EXE")));
     ExpectNothingDamaged(Stage::kCopyingTheTool);
@@ -235,7 +226,7 @@ TEST_F(InstallDiskFaultTest, DiskFullWhileTheOrderFormIsStamped) {
     }
     PutEarlierInstallation();
     EXPECT_EQ(RunInstallAnswering(setup, fill), pc::kDiskWriteError) << c.mounted;
-    EXPECT_NE(Screen().find(kDiskFullReport), std::string::npos) << Screen();
+    EXPECT_NE(ScreenText().find(kDiskFullReport), std::string::npos) << ScreenText();
     EXPECT_EQ(seen_.find("Something went wrong"), std::string::npos);
     // Both forms are the kit's whole, not stamped: neither could be written.
     const std::string kitForm = ArchiveEntries(std::string(KIT_DIR) + "/" + ArchiveNames[0])[kOrderFormName];
@@ -270,7 +261,7 @@ TEST_F(InstallDiskFaultTest, DiskFullWhileTheToolUnpacks) {
   // its half-written file, and the rest of the kit is unpacked.
   EXPECT_NE(seen_.find("Something went wrong when unpacking KELMR31A.ZIP Press Any Key"), std::string::npos) << seen_;
   EXPECT_NE(seen_.find("the missing files are:\nKELMR31A.ZIP\n"), std::string::npos) << seen_;
-  EXPECT_EQ(code, 0) << Screen();
+  EXPECT_EQ(code, 0) << ScreenText();
   EXPECT_EQ(seen_.find("Something went wrong when unpacking KELMR31B.ZIP"), std::string::npos) << seen_;
   EXPECT_FALSE(fs::exists(Disk("KELVUE/KELSHOW")));
   EXPECT_TRUE(fs::exists(Disk("KELWORK/READ.ME")));
@@ -418,7 +409,7 @@ TEST_F(InstallInputEndTest, EveryQuestionEndsWith255) {
       pc::headless::QueueEachKey(q.keys);
       pc::headless::OnWait([&] {
         if (waits++ != q.keys.size()) return;
-        reached = Screen().find(q.shows) != std::string::npos;
+        reached = ScreenText().find(q.shows) != std::string::npos;
         if (ending == Ending::kBreak) {
           pc::headless::SendBreak();
           pc::headless::QueueEachKey({keys::kEnter, keys::kEnter});
@@ -429,7 +420,7 @@ TEST_F(InstallInputEndTest, EveryQuestionEndsWith255) {
       setup.freeSpace['C'] = 40'000'000;
       const std::string what = std::string(q.what) + (ending == Ending::kBreak ? ", break" : ", end of input");
       EXPECT_EQ(Run(RunInstall, setup), pc::kUserBreak) << what;
-      EXPECT_TRUE(reached) << what << "\n" << Screen();
+      EXPECT_TRUE(reached) << what << "\n" << ScreenText();
       if (q.diskUntouched) {
         EXPECT_TRUE(fs::is_empty(Root("disk"))) << what;
       }

@@ -48,12 +48,6 @@ void InstallWithEndRecorded() {
   RunInstall();
 }
 
-std::string Screen() {
-  std::string text;
-  for (int row = 1; row <= pc::kRows; ++row) text += pc::headless::RowText(row) + "\n";
-  return text;
-}
-
 void SetTime(const std::string& path, int year, int month, int day, int hour, int minute, int second) {
   const time_t when = LocalTime(year, month, day, hour, minute, second);
   const struct timespec times[2] = {{when, 0}, {when, 0}};
@@ -130,7 +124,7 @@ class InstallTest : public HomeTest {
     screens_.clear();
     cursors_.clear();
     pc::headless::OnWait([this] {
-      screens_.push_back(Screen());
+      screens_.push_back(ScreenText());
       cursors_.emplace_back(pc::headless::CursorCol(), pc::headless::CursorRow());
       if (onWait_) onWait_();
     });
@@ -146,16 +140,13 @@ class InstallTest : public HomeTest {
   }
 
   static std::vector<uint16_t> Line(const std::string& text) {
-    std::vector<uint16_t> batch;
-    for (const char c : text) batch.push_back(Ch(c));
-    batch.push_back(keys::kEnter);
-    return batch;
+    return Type(text) + std::vector<uint16_t>{keys::kEnter};
   }
 
   bool Shown(const std::string& text) const {
     return std::any_of(screens_.begin(), screens_.end(),
                        [&](const std::string& s) { return s.find(text) != std::string::npos; }) ||
-           Screen().find(text) != std::string::npos;
+           ScreenText().find(text) != std::string::npos;
   }
 
   // The screen at the wait that first showed `text`.
@@ -502,7 +493,7 @@ TEST_F(InstallTest, NothingUnpackedIsAFailureAndSaysSo) {
     pc::headless::ClearInput();
     EXPECT_EQ(RunInstallWith(Then(Then(Pages(), {{Ch('c')}}), c.answers)), c.status) << c.what;
     const bool installed = c.status == 0;
-    EXPECT_EQ(Screen().find(nothing) != std::string::npos, !installed) << c.what << "\n" << Screen();
+    EXPECT_EQ(ScreenText().find(nothing) != std::string::npos, !installed) << c.what << "\n" << ScreenText();
     EXPECT_EQ(pc::headless::RowText(1) == commands, installed) << c.what;
     EXPECT_EQ(ReadFile(Disk("KELVUE/ORDERFRM.TXT")).find("183-B44") != std::string::npos, installed) << c.what;
     EXPECT_FALSE(fs::exists(Disk("KELVUE/PKUNZIP.EXE"))) << c.what;
@@ -543,7 +534,7 @@ TEST_F(InstallTest, KitsOwnCopiesOfTheToolAreRenewedWhateverTheirAttributes) {
       c.leave(Disk(std::string(dir) + "/PKUNZIP.EXE"));
     }
     pc::headless::ClearInput();
-    EXPECT_EQ(RunInstallWith(Then(Pages(), {{Ch('c')}})), 0) << c.what << "\n" << Screen();
+    EXPECT_EQ(RunInstallWith(Then(Pages(), {{Ch('c')}})), 0) << c.what << "\n" << ScreenText();
     EXPECT_EQ(Starts().size(), 6u) << c.what;
     EXPECT_FALSE(fs::is_symlink(Disk("KELWORK/PKUNZIP.EXE"))) << c.what;
     EXPECT_EQ(ReadFile(Disk("KELWORK/PKUNZIP.EXE")), ReadFile(Floppy("PKUNZIP.EXE"))) << c.what;
@@ -584,7 +575,7 @@ TEST_F(InstallTest, UsersFilesUnderTheNewFileNamesSurvive) {
       fs::create_symlink(Root("outside/NEW.EXE"), Disk(c.names[0]));
     }
     pc::headless::ClearInput();
-    EXPECT_EQ(RunInstallWith(Then(Pages(), {{Ch('c')}})), 0) << c.what << "\n" << Screen();
+    EXPECT_EQ(RunInstallWith(Then(Pages(), {{Ch('c')}})), 0) << c.what << "\n" << ScreenText();
     EXPECT_EQ(ReadFile(Disk("KELWORK/PKUNZIP.EXE")), ReadFile(Floppy("PKUNZIP.EXE"))) << c.what;
     EXPECT_NE(ReadFile(Disk("KELVUE/ORDERFRM.TXT")).find("183-B44"), std::string::npos) << c.what;
     EXPECT_NE(ReadFile(Disk("KELWORK/ORDERFRM.TXT")).find("183-B44"), std::string::npos) << c.what;
@@ -718,7 +709,7 @@ TEST_F(InstallTest, FailedCheckedOperationEndsWithItsNumber) {
   PutWholeKit(Floppy());
   const int code = RunInstallWith(Then(Pages(), {{Ch('c')}}));
   EXPECT_EQ(code, pc::kPathNotFound);
-  EXPECT_NE(Screen().find("Runtime error 3 at "), std::string::npos) << Screen();
+  EXPECT_NE(ScreenText().find("Runtime error 3 at "), std::string::npos) << ScreenText();
 }
 
 TEST_F(InstallTest, ListedFileThatCannotBeDeletedEndsTheInstall) {
@@ -728,7 +719,7 @@ TEST_F(InstallTest, ListedFileThatCannotBeDeletedEndsTheInstall) {
   const int code = RunInstallWith(Then(Pages(), {{Ch('c')}, Line("C:\\TOOLS\\PKUNZIP.EXE")}));
   chmod(Disk("KELWORK").c_str(), 0755);
   EXPECT_EQ(code, pc::kAccessDenied);
-  EXPECT_NE(Screen().find("Runtime error 5 at "), std::string::npos);
+  EXPECT_NE(ScreenText().find("Runtime error 5 at "), std::string::npos);
 }
 
 // --- The order form and the copy -----------------------------------------------------

@@ -21,7 +21,7 @@
 #include "console/keyboard.h"
 #include "console/pager.h"
 #include "console/screen.h"
-#include "harness.h"
+#include "program_test.h"
 #include "install/install.h"
 #include "local_time.h"
 #include "pc/machine.h"
@@ -44,13 +44,8 @@ std::string Lines(int count) {
 
 }  // namespace
 
-class HostileTest : public HomeTest {
+class HostileTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    HomeTest::SetUp();
-    ResetProgramState();
-  }
-
   // Points lpt1 at `target`.
   void PrinterIs(const std::string& target) {
     mkdir(Home(".dosdevices").c_str(), 0755);

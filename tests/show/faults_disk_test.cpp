@@ -11,7 +11,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "faults_disk.h"
-#include "harness.h"
+#include "program_test.h"
 #include "show/printcodes.h"
 #include "show/startup.h"
 
@@ -36,13 +36,8 @@ const char* Name(Disk d) { return d == Disk::kMounted ? "small tmpfs" : "headles
 
 }  // namespace
 
-class DiskFaultTest : public HomeTest {
+class DiskFaultTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    HomeTest::SetUp();
-    ResetProgramState();
-  }
-
   void TearDown() override {
     disk_.Unmount();
     HomeTest::TearDown();

@@ -18,18 +18,6 @@ enum class Ending { kEndOfInput, kBreak };
 
 const char* Name(Ending e) { return e == Ending::kEndOfInput ? "end of input" : "break"; }
 
-std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-// Any text of the screen contains `text`.
-bool ScreenShows(const std::string& text) {
-  for (int row = 1; row <= pc::kRows; ++row)
-    if (pc::headless::RowText(row).find(text) != std::string::npos) return true;
-  return false;
-}
-
 const std::vector<uint16_t> kIntro(5, keys::kSpace);
 const std::vector<uint16_t> kCodesKept = kIntro + std::vector<uint16_t>{keys::F(2), keys::kEnd};
 const std::vector<uint16_t> kSectionOneMarked =

@@ -12,7 +12,7 @@
 #include "console/keyboard.h"
 #include "console/newfile.h"
 #include "console/screen.h"
-#include "harness.h"
+#include "program_test.h"
 #include "pc/pc.h"
 #include "show/printcodes.h"
 #include "show/startup.h"
@@ -31,27 +31,9 @@ const std::string kDefaults = [] {
   return b;
 }();
 
-std::vector<uint16_t> Type(const std::string& text) {
-  std::vector<uint16_t> out;
-  for (const char ch : text) out.push_back(keys::CharKey(static_cast<unsigned char>(ch)));
-  return out;
-}
-
-std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // Erases a number field and types `number` into it.
 std::vector<uint16_t> Enter(const std::string& number) {
   return std::vector<uint16_t>{keys::CtrlKey('Y')} + Type(number);
-}
-
-int Beeps() {
-  int n = 0;
-  for (const auto& t : pc::headless::Recorded().tones)
-    if (t.hz == 220 && t.durationMs == 500) ++n;
-  return n;
 }
 
 // The three cells of a count or code at (col, row), blanks trimmed.
@@ -79,11 +61,10 @@ std::vector<std::string> GridValues() {
 
 }  // namespace
 
-class PrintCodesTest : public HomeTest {
+class PrintCodesTest : public ProgramTest {
  protected:
   void SetUp() override {
-    HomeTest::SetUp();
-    ResetProgramState();
+    ProgramTest::SetUp();
     setup_ = In("KELVUE");
   }
 
@@ -113,7 +94,7 @@ TEST_F(PrintCodesTest, DefaultScreen) {
   uint8_t exitAttr = 0, textAttr = 0, footAttr = 0;
   pc::headless::QueueEachKey({keys::kEnd});
   pc::headless::OnWait([&] {
-    for (int r = 1; r <= 25; ++r) rows.push_back(pc::headless::RowText(r));
+    AddRows(rows, ScreenRows());
     values = GridValues();
     exitAttr = pc::headless::AttrAt(64, 8);
     textAttr = pc::headless::AttrAt(3, 8);
@@ -288,7 +269,7 @@ TEST_F(PrintCodesTest, ChartOnF8AndBack) {
     ++waits;
     std::vector<std::string>* into = waits == 2 ? &before : waits == 3 ? &chart : waits == 4 ? &back : nullptr;
     if (!into) return;
-    for (int r = 1; r <= 25; ++r) into->push_back(pc::headless::Row(r));
+    AddRows(*into, ScreenCells());
     if (waits == 3) hintAttr = pc::headless::AttrAt(2, 7);
     colBack = pc::headless::CursorCol();
     rowBack = pc::headless::CursorRow();

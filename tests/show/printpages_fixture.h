@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/edition.h"
-#include "harness.h"
+#include "program_test.h"
 #include "show/catalogue.h"
 #include "show/printcodes.h"
 #include "show/printpages.h"
@@ -102,20 +102,13 @@ inline std::string Describe(const std::vector<std::string>& lines, size_t count)
   return out;
 }
 
-class PrintTest : public HomeTest {
+class PrintTest : public ProgramTest {
  protected:
   void SetUp() override {
-    HomeTest::SetUp();
-    ResetProgramState();
+    ProgramTest::SetUp();
     BuildPrintCharMap();
     Edition = 2;
     MarginByCode = true;
-  }
-
-  void Section(int section, const std::string& stx, const std::string& scn) {
-    const std::string base = Home("KELVUE/") + SectionCatalogue[section].BaseName;
-    WriteFile(base + ".STX", stx);
-    WriteFile(base + ".SCN", scn);
   }
 
   // Prints section `section` with the default codes; returns the exit code.

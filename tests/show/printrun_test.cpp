@@ -54,10 +54,8 @@ class PrintRunTest : public printfix::PrintTest {
     pc::headless::QueueEachKey(keys);
     pc::headless::OnWait([this] {
       Wait w;
-      for (int r = 1; r <= 25; ++r) {
-        w.rows.push_back(pc::headless::Row(r));
-        w.attrCol11.push_back(pc::headless::AttrAt(11, r));
-      }
+      w.rows = ScreenCells();
+      for (int r = 1; r <= pc::kRows; ++r) w.attrCol11.push_back(pc::headless::AttrAt(11, r));
       waits_.push_back(w);
     });
     pc::headless::Setup setup = In("KELVUE");
@@ -301,10 +299,8 @@ TEST_F(PrintRunTest, TheTopMenusSecondItemChecksTheCodesThenPrints) {
                               keys::kEsc, keys::CharKey('N'), keys::kSpace, keys::kEsc});
   pc::headless::OnWait([this] {
     Wait w;
-    for (int r = 1; r <= 25; ++r) {
-      w.rows.push_back(pc::headless::Row(r));
-      w.attrCol11.push_back(pc::headless::AttrAt(11, r));
-    }
+    w.rows = ScreenCells();
+    for (int r = 1; r <= pc::kRows; ++r) w.attrCol11.push_back(pc::headless::AttrAt(11, r));
     waits_.push_back(w);
   });
   ASSERT_EQ(Run([] {

@@ -5,7 +5,7 @@
 #include "console/menu.h"
 #include "console/screen.h"
 #include "console/text.h"
-#include "harness.h"
+#include "program_test.h"
 #include "show/catalogue.h"
 #include "show/intro.h"
 #include "show/menus.h"
@@ -42,19 +42,11 @@ std::string SlideText(const std::vector<int>& textLines) {
 
 }  // namespace
 
-class SlidesTest : public HomeTest {
+class SlidesTest : public ProgramTest {
  protected:
   void SetUp() override {
-    HomeTest::SetUp();
-    ResetProgramState();
+    ProgramTest::SetUp();
     BuildMonoAttrMap();
-  }
-
-  // Writes section `section`'s two files into the slide show folder.
-  void Section(int section, const std::string& stx, const std::string& scn) {
-    const std::string base = Home("KELVUE/") + SectionCatalogue[section].BaseName;
-    WriteFile(base + ".STX", stx);
-    WriteFile(base + ".SCN", scn);
   }
 
   // Every section: one slide, one line of text.
@@ -72,7 +64,7 @@ class SlidesTest : public HomeTest {
     waits_.clear();
     pc::headless::OnWait([this] {
       Wait w;
-      for (int r = 1; r <= 25; ++r) w.rows.push_back(pc::headless::RowText(r));
+      w.rows = ScreenRows();
       w.attr2356 = pc::headless::AttrAt(56, 23);
       waits_.push_back(w);
     });
@@ -335,12 +327,8 @@ TEST_F(SlidesTest, SelectMenuKeys) {
       choice = SelectMenu(items, c.count, c.initial);
     });
     EXPECT_EQ(choice, c.choice) << c.name;
-    const auto& tones = pc::headless::Recorded().tones;
-    EXPECT_EQ(static_cast<int>(tones.size()), c.tones) << c.name;
-    for (const auto& t : tones) {
-      EXPECT_EQ(t.hz, 440) << c.name;
-      EXPECT_EQ(t.durationMs, 250) << c.name;
-    }
+    EXPECT_EQ(static_cast<int>(pc::headless::Recorded().tones.size()), c.tones) << c.name;
+    EXPECT_EQ(TonesOf(440, 250), c.tones) << c.name;
   }
 }
 
@@ -418,8 +406,8 @@ TEST_F(SlidesTest, TopMenuScreen) {
   std::vector<uint8_t> attrs;
   pc::headless::OnWait([&] {
     if (pc::headless::RowText(1).find("SLIDE SHOW -") == std::string::npos) return;
-    for (int r = 1; r <= 25; ++r) rows.push_back(pc::headless::RowText(r));
-    for (int r = 1; r <= 25; ++r) cells.push_back(pc::headless::Row(r));
+    AddRows(rows, ScreenRows());
+    AddRows(cells, ScreenCells());
     address = AddressLine();
     attrs = {pc::headless::AttrAt(3, 2), pc::headless::AttrAt(12, 3), pc::headless::AttrAt(73, 8),
              pc::headless::AttrAt(12, 20)};
@@ -500,9 +488,7 @@ TEST_F(SlidesTest, IntroductionPagesAndTheirPrompts) {
   std::vector<std::vector<std::string>> pages;
   std::vector<int> modes;
   pc::headless::OnWait([&] {
-    std::vector<std::string> rows;
-    for (int r = 1; r <= 25; ++r) rows.push_back(pc::headless::RowText(r));
-    pages.push_back(rows);
+    pages.push_back(ScreenRows());
     modes.push_back(pc::VideoGetMode());
   });
   // Keys typed ahead do not skip a page.
