@@ -1,43 +1,20 @@
-// The pager, the file printer and the documentation browser.
-#include <fcntl.h>
-#include <sys/stat.h>
+// The pager: a document shown a page of 23 rows at a time, read in blocks
+// of 32768 bytes, whatever its size and its line ends.
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <set>
-#include <thread>
+#include <string>
+#include <vector>
 
-#include "console/edition.h"
-#include "console/fileprint.h"
-#include "console/keyboard.h"
 #include "console/pager.h"
 #include "console/screen.h"
 #include "program_test.h"
-#include "show/docbrowser.h"
-#include "show/menus.h"
-#include "show/startup.h"
-#include "local_time.h"
 
 namespace keys = pc::keys;
 
-namespace {
-
-// Lines "L00001" .. of `count` lines, CR LF each (8 bytes a line).
-std::string NumberedLines(int count) {
-  std::string text;
-  char line[16];
-  for (int i = 1; i <= count; ++i) {
-    std::snprintf(line, sizeof line, "L%05d\r\n", i);
-    text += line;
-  }
-  return text;
-}
-
-}  // namespace
-
-class DocumentsTest : public ProgramTest {
+class PagerTest : public ProgramTest {
  protected:
   // Runs the pager on `bytes` with `pressed` keys (Esc added); records the
   // first row and the first row of text after it for every page shown.
@@ -63,9 +40,7 @@ class DocumentsTest : public ProgramTest {
   int exitCode_ = 0;
 };
 
-// --- The pager --------------------------------------------------------------------
-
-TEST_F(DocumentsTest, PagesOfTwentyThreeRowsAndTheHelpRows) {
+TEST_F(PagerTest, PagesOfTwentyThreeRowsAndTheHelpRows) {
   const auto shown = Page(NumberedLines(40), {keys::kPgDn, keys::kPgDn});
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0].row1, "L00001");
@@ -75,7 +50,7 @@ TEST_F(DocumentsTest, PagesOfTwentyThreeRowsAndTheHelpRows) {
   EXPECT_EQ(pc::headless::RowText(1), "");  // cleared after Esc
 }
 
-TEST_F(DocumentsTest, HelpRowsAndColours) {
+TEST_F(PagerTest, HelpRowsAndColours) {
   WriteFile(Home("KELVUE/DOC.TXT"), "one\r\n\ttab\r\n");
   pc::headless::QueueEachKey({keys::kEsc});
   std::vector<std::string> rows;
@@ -111,7 +86,7 @@ TEST_F(DocumentsTest, HelpRowsAndColours) {
   EXPECT_EQ(afterMode, pc::kWriteOnly);
 }
 
-TEST_F(DocumentsTest, LongLinesCountAsSeveralRows) {
+TEST_F(PagerTest, LongLinesCountAsSeveralRows) {
   // 7 lines of 79 characters and 4 of 80 (two rows each) and one of 200
   // (three rows): 25 rows, so the page closes after the 11th line.
   std::string text;
@@ -123,7 +98,7 @@ TEST_F(DocumentsTest, LongLinesCountAsSeveralRows) {
   EXPECT_EQ(shown[1].row1, "next");
 }
 
-TEST_F(DocumentsTest, LastLineWithoutLineEnd) {
+TEST_F(PagerTest, LastLineWithoutLineEnd) {
   auto shown = Page(NumberedLines(30) + "tail", {keys::kEnd});
   EXPECT_EQ(shown[1].row1, "L00024");
   EXPECT_EQ(pc::headless::RowText(1), "");
@@ -134,7 +109,7 @@ TEST_F(DocumentsTest, LastLineWithoutLineEnd) {
   EXPECT_EQ(shown[2].row1, "tail");
 }
 
-TEST_F(DocumentsTest, KeysOfThePager) {
+TEST_F(PagerTest, KeysOfThePager) {
   struct Case {
     const char* name;
     std::vector<uint16_t> keys;
@@ -159,7 +134,7 @@ TEST_F(DocumentsTest, KeysOfThePager) {
   }
 }
 
-TEST_F(DocumentsTest, BlocksOf32768BytesAreReadOnceGoingForwardAndAgainGoingBack) {
+TEST_F(PagerTest, BlocksOf32768BytesAreReadOnceGoingForwardAndAgainGoingBack) {
   // 12500 lines of 8 bytes: block 1 holds 178 whole pages (32752 bytes), so
   // block 2 starts with line 4095.
   const std::string text = NumberedLines(12500);
@@ -207,7 +182,7 @@ std::string MixedLines(size_t bytes, int longest, const std::string& end, uint32
 
 }  // namespace
 
-TEST_F(DocumentsTest, EndShowsThePagesThatPagingForwardShows) {
+TEST_F(PagerTest, EndShowsThePagesThatPagingForwardShows) {
   // End passes blocks without splitting them into pages; the pages it lands
   // on, and those PgUp then walks back through, must be those of paging
   // forward a page at a time.
@@ -247,7 +222,7 @@ TEST_F(DocumentsTest, EndShowsThePagesThatPagingForwardShows) {
   }
 }
 
-TEST_F(DocumentsTest, PagesTakeTheirRecordsFromTheHeapOneByOne) {
+TEST_F(PagerTest, PagesTakeTheirRecordsFromTheHeapOneByOne) {
   // The read buffer, a block record and the two page records fit in 36 KB.
   const auto shown = Page("first line\r\nsecond line\r\n", {keys::kEnd, keys::kPgDn, keys::kHome}, 36u << 10);
   EXPECT_EQ(exitCode_, 0);
@@ -258,7 +233,7 @@ TEST_F(DocumentsTest, PagesTakeTheirRecordsFromTheHeapOneByOne) {
   EXPECT_EQ(exitCode_, 203);
 }
 
-TEST_F(DocumentsTest, DocumentOfFiveGibibytes) {
+TEST_F(PagerTest, DocumentOfFiveGibibytes) {
   // A head line, 5 GiB of nothing (a sparse file), then numbered lines.
   const std::string path = Home("KELVUE/DOC.TXT");
   WriteFile(path, "HEAD LINE\r\n");
@@ -304,7 +279,7 @@ TEST_F(DocumentsTest, DocumentOfFiveGibibytes) {
   EXPECT_EQ(screens[4][0], "HEAD LINE");
 }
 
-TEST_F(DocumentsTest, TextWithoutCrLfIsStillPagedAndEnds) {
+TEST_F(PagerTest, TextWithoutCrLfIsStillPagedAndEnds) {
   // Bare LF line ends: no page closes by CR LF in a full block.
   std::string bare;
   for (int i = 1; i <= 12000; ++i) bare += "row " + std::to_string(i) + "\n";
@@ -323,7 +298,7 @@ TEST_F(DocumentsTest, TextWithoutCrLfIsStillPagedAndEnds) {
   EXPECT_EQ(shown[2].row1, std::string(80, 'x'));
 }
 
-TEST_F(DocumentsTest, FileEndingAtABlockBoundaryStopsThere) {
+TEST_F(PagerTest, FileEndingAtABlockBoundaryStopsThere) {
   // 32752 bytes of whole pages and nothing after them: the next read finds
   // nothing and the last page stays.
   const std::string text = NumberedLines(4094 + 2) ;
@@ -334,7 +309,7 @@ TEST_F(DocumentsTest, FileEndingAtABlockBoundaryStopsThere) {
   EXPECT_EQ(shown[1].row1, shown[3].row1);
 }
 
-TEST_F(DocumentsTest, EmptyFileReturnsAtOnce) {
+TEST_F(PagerTest, EmptyFileReturnsAtOnce) {
   WriteFile(Home("KELVUE/DOC.TXT"), "");
   EXPECT_EQ(Run([] {
               SetColourScheme(5, 15, 11);
@@ -342,216 +317,4 @@ TEST_F(DocumentsTest, EmptyFileReturnsAtOnce) {
             }, In("KELVUE")),
             0);
   EXPECT_EQ(pc::headless::Recorded().waits, 0);
-}
-
-// --- The file printer ---------------------------------------------------------------
-
-class PrintTest : public DocumentsTest {
- protected:
-  // Prints `bytes` as DOC.TXT answering `answer`; returns what the printer got.
-  std::string Print(const std::string& bytes, char answer = 'Y') {
-    WriteFile(Home("KELVUE/DOC.TXT"), bytes);
-    std::filesystem::remove(Home("LPT1.PRN"));
-    pc::headless::QueueEachKey({keys::CharKey(static_cast<unsigned char>(answer))});
-    screen_.clear();
-    pc::headless::OnWait([this] { AddRows(screen_, ScreenRows()); });
-    pc::headless::Setup setup = In("KELVUE");
-    setup.clock = {1991, 1, 5, 14, 7, 0};
-    code_ = Run([] { PrintTextFile("DOC.TXT"); }, setup);
-    return ReadFile(Home("LPT1.PRN"));
-  }
-  std::vector<std::string> screen_;
-  int code_ = 0;
-
-  static std::string Footer(int page, const std::string& stamp) {
-    return "\r\n\r\n" + std::string(35, ' ') + "Page " + std::to_string(page) + "\r\n\r\n   From File: DOC.TXT\r\n" +
-           "   File Date: " + stamp + " hrs. / Printed On: 05-Jan-1991 at 14:07 hrs.\r\n\f";
-  }
-
-  void StampFile(int year, int month, int day, int hour, int minute) {
-    const time_t when = LocalTime(year, month, day, hour, minute);
-    const struct timespec times[2] = {{when, 0}, {when, 0}};
-    utimensat(AT_FDCWD, Home("KELVUE/DOC.TXT").c_str(), times, 0);
-  }
-};
-
-TEST_F(PrintTest, PagesOf54LinesWithFootersAndTheMargin) {
-  std::string text;
-  for (int i = 1; i <= 120; ++i) text += (i == 7 ? std::string(60, 'w') : "line " + std::to_string(i)) + "\r\n";
-  text[0] = 'L';
-  WriteFile(Home("KELVUE/DOC.TXT"), text);
-  StampFile(1990, 3, 9, 16, 41);
-  pc::headless::QueueEachKey({keys::CharKey('y')});
-  pc::headless::Setup setup = In("KELVUE");
-  setup.clock = {1991, 1, 5, 14, 7, 0};
-  std::vector<std::string> rows;
-  pc::headless::OnWait([&] { AddRows(rows, ScreenRows()); });
-  Run([] { PrintTextFile("DOC.TXT"); }, setup);
-  const std::string printed = ReadFile(Home("LPT1.PRN"));
-  std::string expected;
-  const std::string margin(9, ' ');
-  for (int i = 1; i <= 120; ++i) {
-    expected += margin + (i == 7 ? std::string(60, 'w') : (i == 1 ? "Line 1" : "line " + std::to_string(i))) + "\r\n";
-    if (i == 54 || i == 108) expected += Footer(i / 54, "09-Mar-1990 16:41");
-  }
-  expected += Footer(3, "09-Mar-1990 16:41");
-  EXPECT_EQ(printed, expected);
-  ASSERT_GE(rows.size(), 10u);
-  EXPECT_EQ(rows[0], "File DOC.TXT");
-  EXPECT_EQ(rows[2], "Hold on a second while file contents are determined ...");
-  EXPECT_EQ(rows[4], "There are about 3 pages to print");
-  EXPECT_EQ(rows[6], "If you wish to cancel press N, else be sure printer is on and");
-  EXPECT_EQ(rows[7], "paper lined up then PRESS Y TO START PRINTING");
-  EXPECT_EQ(pc::headless::RowText(9), "y");  // the answer at the cursor
-  const std::vector<std::string> after = {pc::headless::RowText(12), pc::headless::RowText(13),
-                                          pc::headless::RowText(14), pc::headless::RowText(15)};
-  EXPECT_EQ(after, (std::vector<std::string>{"If you wish to stop the print before it is finished just switch off",
-                                             "the printer.  Program will then halt with a fatal error, but no harm",
-                                             "will be done.", ""}));
-}
-
-TEST_F(PrintTest, EstimatesAndMargins) {
-  struct Case {
-    const char* name;
-    std::string text;
-    const char* estimate;
-    size_t margin;
-  };
-  const Case cases[] = {
-      {"54 lines", NumberedLines(54), "There are about 2 pages to print", 36},
-      {"empty", "", "There are about 1 pages to print", 0},
-      {"79 long", std::string(79, 'x') + "\r\n", "There are about 1 pages to print", 0},
-      {"78 long", std::string(78, 'x') + "\r\n", "There are about 1 pages to print", 0},
-      {"77 long", std::string(77, 'x') + "\r\n", "There are about 1 pages to print", 1},
-      {"80 long", std::string(80, 'x') + "\r\n", "There are about 1 pages to print", 0},
-  };
-  for (const auto& c : cases) {
-    const std::string printed = Print(c.text);
-    EXPECT_EQ(screen_[4], c.estimate) << c.name;
-    if (c.text.empty()) {
-      EXPECT_EQ(printed, "") << c.name;
-    } else {
-      EXPECT_EQ(printed.find_first_not_of(' '), c.margin) << c.name;
-      EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 1) << c.name;
-    }
-  }
-}
-
-TEST_F(PrintTest, OwnFormFeedsCtrlZAndLongLines) {
-  std::string text;
-  for (int i = 1; i <= 5; ++i) text += "page " + std::to_string(i) + "\r\n\fnext\r\n";
-  std::string printed = Print(text);
-  EXPECT_EQ(screen_[4], "There are about 5 pages to print");
-  std::string expected;
-  const std::string margin(36, ' ');  // the longest line, "page 5", has 6 characters
-  for (int i = 1; i <= 5; ++i) expected += margin + "page " + std::to_string(i) + "\r\n" + margin + "\fnext\r\n";
-  EXPECT_EQ(printed, expected);
-
-  printed = Print("before\r\n\x1a" "after\r\n");
-  EXPECT_EQ(printed.find("after"), std::string::npos);
-  EXPECT_NE(printed.find("before"), std::string::npos);
-
-  printed = Print(std::string(300, 'x') + "\r\nend\r\n");
-  EXPECT_EQ(printed.substr(0, 257), std::string(255, 'x') + "\r\n");
-  EXPECT_EQ(printed.substr(257, 5), "end\r\n");
-}
-
-TEST_F(PrintTest, NoPrintsNothing) {
-  EXPECT_EQ(Print(NumberedLines(10), 'n'), "");
-  EXPECT_EQ(code_, 0);
-}
-
-TEST_F(PrintTest, PrinterThatFailsEndsWith160) {
-  mkdir(Home(".dosdevices").c_str(), 0755);
-  ASSERT_EQ(symlink("/dev/full", Home(".dosdevices/lpt1").c_str()), 0);
-  WriteFile(Home("KELVUE/DOC.TXT"), NumberedLines(200));
-  pc::headless::QueueEachKey({keys::CharKey('Y'), keys::kSpace});
-  EXPECT_EQ(Run([] {
-              InitScreen();
-              PrintTextFile("DOC.TXT");
-            }, In("KELVUE")),
-            160);
-  EXPECT_EQ(pc::headless::RowText(5), " ERROR CODE 160 = DEVICE WRITE-IS PRINTER ON LINE?");
-}
-
-TEST_F(PrintTest, PrinterWhoseReaderGoesAwayMidPrintEndsWith160) {
-  mkdir(Home(".dosdevices").c_str(), 0755);
-  const std::string fifo = Root("printer");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  ASSERT_EQ(symlink(fifo.c_str(), Home(".dosdevices/lpt1").c_str()), 0);
-  // The printer takes a little paper, then is switched off.
-  std::thread printer([&] {
-    FILE* in = std::fopen(fifo.c_str(), "r");
-    char buf[1000];
-    [[maybe_unused]] size_t n = std::fread(buf, 1, sizeof buf, in);
-    std::fclose(in);
-  });
-  WriteFile(Home("KELVUE/DOC.TXT"), NumberedLines(200000));
-  pc::headless::QueueEachKey({keys::CharKey('Y'), keys::kSpace});
-  const int code = Run([] {
-    InitScreen();
-    PrintTextFile("DOC.TXT");
-  }, In("KELVUE"));
-  printer.join();
-  EXPECT_EQ(code, 160);
-}
-
-// --- The documentation browser ---------------------------------------------------------
-
-TEST_F(DocumentsTest, BrowserFindsDocumentsAndHandsOverTheirPath) {
-  // ORDERFRM.TXT in the current directory, QUICKSTR.TXT only in \KELWORK,
-  // PAYCYCLE.TXT nowhere.
-  WriteFile(Home("KELVUE/ORDERFRM.TXT"), "order\r\n");
-  WriteFile(Home("KELWORK/QUICKSTR.TXT"), "quick\r\n");
-  // Explanation; F1 Print ORDERFRM (Y); F2 Print QUICKSTR (Y); F3 Display
-  // PAYCYCLE (missing, any key); Esc at the action menu; Esc at the list.
-  pc::headless::QueueEachKey({keys::kSpace, keys::F(1), keys::F(2), keys::CharKey('y'), keys::F(2), keys::F(2),
-                              keys::CharKey('y'), keys::F(3), keys::F(1), keys::kSpace, keys::F(4), keys::kEsc,
-                              keys::kEsc});
-  std::vector<std::string> firstRows, missing;
-  std::vector<int> highlighted;
-  pc::headless::OnWait([&] {
-    firstRows.push_back(pc::headless::RowText(1));
-    if (pc::headless::RowText(1) == " File PAYCYCLE.TXT") missing = {pc::headless::RowText(1), pc::headless::RowText(2)};
-    for (int r = 1; r <= 25; ++r) {
-      const std::string row = pc::headless::Row(r);
-      if (row.find("F1      ORDER FORM") != std::string::npos)
-        highlighted.push_back(pc::headless::AttrAt(static_cast<int>(row.find("ORDER FORM")) + 1, r));
-    }
-  });
-  int16_t choiceAfter = 0;
-  Run([&] {
-    Edition = 2;
-    SetColourScheme(5, 15, 11);
-    DocumentationBrowser();
-    choiceAfter = MenuChoice;
-  }, In("KELVUE"));
-  EXPECT_EQ(firstRows[0], " This part of the program displays on screen, or prints, those parts of the");
-  EXPECT_EQ(missing, (std::vector<std::string>{" File PAYCYCLE.TXT", " is missing. PRESS ANY KEY TO RETURN"}));
-  EXPECT_EQ(choiceAfter, 99);
-  EXPECT_EQ(highlighted.size(), 5u);  // the list came back five times
-  for (const int a : highlighted) EXPECT_EQ(a, 0x35);
-  const std::string printed = ReadFile(Home("LPT1.PRN"));
-  EXPECT_NE(printed.find("From File: ORDERFRM.TXT\r\n"), std::string::npos);
-  EXPECT_NE(printed.find("From File: \\KELWORK\\QUICKSTR.TXT\r\n"), std::string::npos);
-}
-
-TEST_F(DocumentsTest, ActionMenuNamesTheFile) {
-  pc::headless::QueueEachKey({keys::kSpace, keys::F(8), keys::kEsc, keys::kEsc});
-  std::vector<std::string> rows;
-  pc::headless::OnWait([&] { AddRows(rows, ScreenRows()); });
-  Run([] {
-    SetColourScheme(5, 15, 11);
-    DocumentationBrowser();
-  }, In("KELVUE"));
-  const auto has = [&](const std::string& text) {
-    return std::any_of(rows.begin(), rows.end(), [&](const std::string& r) { return r.find(text) != std::string::npos; });
-  };
-  EXPECT_TRUE(has("F1      Display LICENCE.TXT on Screen"));
-  EXPECT_TRUE(has("F2      Print LICENCE.TXT on Printer"));
-  EXPECT_TRUE(has("F8      LICENCE AND SHAREWARE TERMS (File LICENCE.TXT)"));
-  for (const auto& d : DocumentList) {
-    EXPECT_LE(std::strlen(d.Caption), 29u);
-    EXPECT_LE(std::strlen(d.FileName), 12u);
-  }
 }

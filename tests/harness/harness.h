@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,24 @@ class HomeTest : public ::testing::Test {
  private:
   std::string root_, home_, savedHome_;
 };
+
+// A document of `count` lines "line N of the document", CR LF each.
+inline std::string DocumentLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + " of the document\r\n";
+  return text;
+}
+
+// A document of `count` lines "L00001" ..., CR LF each: 8 bytes a line.
+inline std::string NumberedLines(int count) {
+  std::string text;
+  char line[16];
+  for (int i = 1; i <= count; ++i) {
+    std::snprintf(line, sizeof line, "L%05d\r\n", i);
+    text += line;
+  }
+  return text;
+}
 
 // The keys that type `text`.
 inline std::vector<uint16_t> Type(std::string_view text) {
