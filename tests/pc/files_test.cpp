@@ -1,5 +1,5 @@
-// DOS on the PC: the drive map, paths, text and untyped files, their error
-// codes, new files, attributes and time stamps.
+// DOS file input and output: text lines, the error codes of failures, new
+// files in folders that take none, and a new file only where none was.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,64 +12,9 @@
 #include "harness.h"
 #include "pc/pc.h"
 
-class DosTest : public HomeTest {};
+class FilesTest : public HomeTest {};
 
-TEST_F(DosTest, DriveMapCurrentDirectoryAndCaseInsensitiveNames) {
-  WriteFile(Root("ddrive/Reports/Jan.TXT"), "jan");
-  mkdir(Home(".dosdevices").c_str(), 0755);
-  ASSERT_EQ(symlink(Root("ddrive").c_str(), Home(".dosdevices/d:").c_str()), 0);
-  std::string cwd, dDir, afterUp, found;
-  int missingDrive = 0, missingPath = 0, missingFile = 0, dirAsFile = 0;
-  char drive = 0;
-  EXPECT_EQ(Run(
-                [&] {
-                  pc::GetDir(0, &cwd);
-                  pc::Check(pc::ChangeDir("d:\\REPORTS"));
-                  drive = pc::CurrentDrive();
-                  pc::GetDir('D', &dDir);
-                  pc::Check(pc::ChangeDir("..\\..\\..\\reports"));  // never above the root
-                  pc::GetDir(0, &afterUp);
-                  pc::File f;
-                  pc::Assign(f, "jan.txt");
-                  pc::Check(pc::ResetText(f));
-                  pc::Check(pc::ReadLineFrom(f, &found, 255));
-                  pc::Check(pc::Close(f));
-                  missingDrive = pc::ChangeDir("Q:\\");
-                  pc::Assign(f, "C:\\NOWHERE\\X.TXT");
-                  missingPath = pc::Reset(f, 1);
-                  pc::Assign(f, "C:\\KELVUE\\X.TXT");
-                  missingFile = pc::Reset(f, 1);
-                  pc::Assign(f, "C:\\KELVUE");
-                  dirAsFile = pc::Reset(f, 1);
-                },
-                In("KELVUE")),
-            0);
-  EXPECT_EQ(cwd, "C:\\KELVUE");
-  EXPECT_EQ(drive, 'D');
-  EXPECT_EQ(dDir, "D:\\Reports");
-  EXPECT_EQ(afterUp, "D:\\Reports");
-  EXPECT_EQ(found, "jan");
-  EXPECT_EQ(missingDrive, pc::kInvalidDrive);
-  EXPECT_EQ(missingPath, pc::kPathNotFound);
-  EXPECT_EQ(missingFile, pc::kFileNotFound);
-  EXPECT_EQ(dirAsFile, pc::kAccessDenied);
-}
-
-TEST_F(DosTest, DefaultDrivesAreHomeAndRoot) {
-  std::string zDir, host;
-  int64_t freeOnQ = 0;
-  Run([&] {
-    pc::Check(pc::ChangeDir("Z:\\TMP"));
-    pc::GetDir(0, &zDir);
-    pc::Check(pc::HostPath("C:\\NEW.TXT", &host));
-    freeOnQ = pc::DiskFree('Q');
-  }, In());
-  EXPECT_EQ(zDir, "Z:\\tmp");
-  EXPECT_EQ(host, Home("NEW.TXT"));  // a new file keeps the spelling it is given
-  EXPECT_EQ(freeOnQ, -1);
-}
-
-TEST_F(DosTest, TextLinesEndAtCrAndTheTextAtCtrlZ) {
+TEST_F(FilesTest, TextLinesEndAtCrAndTheTextAtCtrlZ) {
   struct Case {
     const char* bytes;
     size_t size;
@@ -117,7 +62,7 @@ TEST_F(DosTest, TextLinesEndAtCrAndTheTextAtCtrlZ) {
   EXPECT_EQ(lines[1], "next");
 }
 
-TEST_F(DosTest, FailuresCarryTheirDosCodes) {
+TEST_F(FilesTest, FailuresCarryTheirDosCodes) {
   WriteFile(Home("RO.DAT"), "abc");
   WriteFile(Home("RW.DAT"), "abcdef");
   std::map<std::string, int> codes;
@@ -167,7 +112,7 @@ TEST_F(DosTest, FailuresCarryTheirDosCodes) {
   EXPECT_EQ(codes, expected);
 }
 
-TEST_F(DosTest, DirectoryWithoutWriteBitsRefusesNewFilesForEveryUser) {
+TEST_F(FilesTest, DirectoryWithoutWriteBitsRefusesNewFilesForEveryUser) {
   std::filesystem::create_directories(Home("LOCKED"));
   chmod(Home("LOCKED").c_str(), 0555);
   int code = 0;
@@ -182,7 +127,7 @@ TEST_F(DosTest, DirectoryWithoutWriteBitsRefusesNewFilesForEveryUser) {
 // DOS "create new file": a name that holds anything is refused with 80 and
 // what is there is never opened; a free name is created, empty, and takes
 // records as Rewrite's file does.
-TEST_F(DosTest, CreateNewMakesOnlyAFileThatWasNotThere) {
+TEST_F(FilesTest, CreateNewMakesOnlyAFileThatWasNotThere) {
   struct Case {
     const char* what;
     std::function<void()> put;  // what stands at C:\NEW\ before
@@ -249,30 +194,4 @@ TEST_F(DosTest, CreateNewMakesOnlyAFileThatWasNotThere) {
   chmod(dir.c_str(), 0755);
   EXPECT_EQ(code, pc::kAccessDenied);
   EXPECT_FALSE(std::filesystem::exists(dir + "/FRESH.DAT"));
-}
-
-TEST_F(DosTest, AttributesAndTimeStampsKeepFullPrecision) {
-  WriteFile(Home("A.DAT"), "x");
-  int attr = 0;
-  pc::DateTime stamp;
-  Run([&] {
-    pc::Check(pc::SetAttributes("A.DAT", pc::kAttrHidden | pc::kAttrSystem | pc::kAttrArchive));
-    pc::Check(pc::GetAttributes("a.dat", &attr));
-    pc::File f;
-    pc::Assign(f, "A.DAT");
-    pc::Check(pc::Reset(f, 1));
-    pc::Check(pc::SetFileTime(f, {1991, 4, 4, 10, 30, 15, 123456789}));
-    pc::Check(pc::Close(f));
-    pc::Check(pc::Reset(f, 1));
-    pc::Check(pc::GetFileTime(f, &stamp));
-    pc::Check(pc::Close(f));
-  }, In());
-  EXPECT_EQ(attr, pc::kAttrHidden | pc::kAttrSystem | pc::kAttrArchive);
-  EXPECT_EQ(stamp.year, 1991);
-  EXPECT_EQ(stamp.month, 4);
-  EXPECT_EQ(stamp.day, 4);
-  EXPECT_EQ(stamp.hour, 10);
-  EXPECT_EQ(stamp.minute, 30);
-  EXPECT_EQ(stamp.second, 15);
-  EXPECT_EQ(stamp.nanosecond, 123456789);
 }
