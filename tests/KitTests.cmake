@@ -4,7 +4,7 @@
 # Every test carries one label, so that a part of the suite runs alone
 # (ctest -L unit):
 #   unit  a GoogleTest case that takes under half a second in the Release
-#         build; all of them together are a run of about a second
+#         build; ctest -L unit -j8 runs them all in about half a second
 #   slow  a GoogleTest case that takes longer: a 5 GiB file, a printer
 #         program that sleeps, a lock or a child waited for, a hundred
 #         thousand pages; kit_add_gtest names them in SLOW
