@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@ constexpr const char* kUsage =
     "defaults to CAPTURE with .pdf (printout.pdf for -). A FIFO or a device named\n"
     "as OUT.PDF is written as it stands. As an lpt1 script: %s - - | lp\n";
 constexpr double kPoints = 72;  // per inch
+constexpr int kTrimThreshold = 32 << 20;
 
 struct Pitched {
   cairo_scaled_font_t* font;
@@ -109,6 +111,10 @@ cairo_status_t WritePdf(void* closure, const unsigned char* data, unsigned int l
 }  // namespace
 
 int main(int argc, char** argv) {
+  // cairo takes and frees a block at the top of the heap for every page; at
+  // the default trim threshold glibc gives it back to the kernel each time
+  // (70,000 brk calls and seconds of system time for 100,000 pages).
+  mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
   if (argc > 0 && argv[0][0] != '\0') {
     const std::string started = argv[0];
     gName = started.substr(started.rfind('/') + 1);
