@@ -2,9 +2,10 @@
 // console, keyboard, speaker, clock, printer, DOS files and drives, child
 // programs, the termination hook chain and the heap.
 //
-// Program code (console/, show/, install/) calls only this header. Operations
-// that can fail return a DOS or run-time error code (0 = success); pass the
-// code to Check() to make the operation a checked one.
+// Program code (console/, show/, install/) calls only pc/: this header, the
+// key words of pc/keys.h, and in main() the --help and --version of
+// pc/usage.h. Operations that can fail return a DOS or run-time error code
+// (0 = success); pass the code to Check() to make the operation a checked one.
 #pragma once
 
 #include <cstddef>
@@ -281,11 +282,6 @@ enum class ScreenKind {
   kFullScreen,  // the visible page drawn on the whole terminal
   kTeletype,    // console output as a plain stream
 };
-// --help and --version as Linux programs answer them: when argv[1] is one of
-// them, prints `usage` (or "NAME `version`") on standard output, before the
-// terminal is touched, and returns the exit status (0, or 1 when standard
-// output could not take it); -1 when argv holds neither.
-int AnswerHelpOrVersion(int argc, char** argv, std::string_view usage, std::string_view version);
 // Runs `program` with the command line; returns the exit status.
 int RunOnTerminal(int argc, char** argv, void (*program)(), ScreenKind kind);
 

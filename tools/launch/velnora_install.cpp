@@ -9,6 +9,7 @@
 
 #include "install/install.h"
 #include "pc/pc.h"
+#include "pc/usage.h"
 #include "tools/launch/launch.h"
 
 namespace {
@@ -45,7 +46,7 @@ bool DisketteIn(const std::string& dir, std::string* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int status = pc::AnswerHelpOrVersion(argc, argv, kUsage, KIT_VERSION); status >= 0) return status;
+  if (const int status = pc::AnswerHelpOrVersion(argc, argv, kUsage, kCommand); status >= 0) return status;
   if (argc > 1) {
     launch::SayError(kCommand, std::string("unexpected argument ") + argv[1],
                      "it takes none (velnora-install --help tells more)");

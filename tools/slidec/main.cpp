@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/usage.h"
 #include "tools/slidec/binder.h"
 #include "tools/slidec/check.h"
 #include "tools/slidec/compile.h"
@@ -207,10 +208,6 @@ int Render(const std::string& section, const std::string& slide_text, const std:
 int Run(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
   const std::string& command = args[0];
-  if (command == "--help" || command == "--version") {
-    std::cout << (command == "--help" ? kUsageText : "slidec 3.10\n") << std::flush;
-    return std::cout ? kOk : kFailed;
-  }
   if (command == "compile" && args.size() == 3) return Compile(args[1], args[2]);
   if (command == "decompile" && args.size() == 4) return Decompile(args[1], args[2], args[3]);
   if (command == "pages" && args.size() >= 2) return Pages({args.begin() + 1, args.end()});
@@ -224,6 +221,7 @@ int Run(const std::vector<std::string>& args) {
 // Sizes are checked before anything is kept; running out of memory all the
 // same is still one line, not an abort.
 int main(int argc, char** argv) {
+  if (const int status = pc::AnswerHelpOrVersion(argc, argv, kUsageText, "slidec"); status >= 0) return status;
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::bad_alloc&) {
