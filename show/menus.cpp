@@ -112,7 +112,7 @@ void RunMenu(Menu menu) {
     FullWindow();
     Act(menu);
   } while (MenuChoice != 0);
-  if (menu != Menu::kTop) MenuChoice = 99;
+  if (menu != Menu::kTop) MenuChoice = kMenuStaysOpen;
 }
 
 }  // namespace
