@@ -81,9 +81,9 @@ void ShowSelectionScreen() {
 
   SecondaryText();
   const std::string rule(13, '\xC4');
-  const char* const inside[] = {" Total Pages ", "to be Printed", "             ", "       0     "};
+  constexpr const char* kPagesBox[] = {" Total Pages ", "to be Printed", "             ", "       0     "};
   WriteAt(63, 8, "\xDA" + rule + "\xBF");
-  for (int i = 0; i < 4; ++i) WriteAt(63, 9 + i, std::string("\xB3") + inside[i] + "\xB3");
+  for (int i = 0; i < 4; ++i) WriteAt(63, 9 + i, std::string("\xB3") + kPagesBox[i] + "\xB3");
   WriteAt(63, 13, "\xC0" + rule + "\xD9");
 }
 
