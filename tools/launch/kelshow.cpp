@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
     launch::SayError(kCommand, "cannot find the slide show program", why);
     return launch::kFailed;
   }
-  const std::string program = tree.Programs + "/KELSHOW";
-  const std::string packaged = tree.Data + "/KELVUE";
+  const std::string program = tree.programs + "/KELSHOW";
+  const std::string packaged = tree.data + "/KELVUE";
   pc::ReadDriveMap();
 
   // The packaged folder is never the one KELSHOW runs in: it would save

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     launch::SayError(kCommand, "cannot find the kit", why);
     return launch::kFailed;
   }
-  const std::string kit = tree.Programs + "/kit";
+  const std::string kit = tree.programs + "/kit";
   const std::string installer = kit + "/install";
   if (access(installer.c_str(), X_OK) != 0) {
     launch::SayError(kCommand, "cannot find the kit", installer + ": " + std::strerror(errno));
