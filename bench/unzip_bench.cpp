@@ -157,10 +157,10 @@ bool MakeKitLike(const fs::path& build, const fs::path& docs, const fs::path& fo
 // LARGE_MB of entries from 4 KiB to 4 MiB: half text, a quarter records
 // that pack a few times over, a quarter bytes that do not pack at all.
 bool MakeLarge(const fs::path& path, size_t megabytes) {
-  static const char* const words[] = {"employee", "payroll", "deduction", "gross",  "net",    "tax",
-                                      "period",   "cheque",  "hours",     "rate",   "total",  "the",
-                                      "and",      "of",      "for",       "year",   "month",  "week",
-                                      "benefit",  "pension", "insurance", "amount", "report", "VELNORA"};
+  static constexpr const char* kWords[] = {"employee", "payroll", "deduction", "gross",  "net",    "tax",
+                                           "period",   "cheque",  "hours",     "rate",   "total",  "the",
+                                           "and",      "of",      "for",       "year",   "month",  "week",
+                                           "benefit",  "pension", "insurance", "amount", "report", "VELNORA"};
   Rng rng;
   Builder b;
   size_t total = 0;
@@ -176,7 +176,7 @@ bool MakeLarge(const fs::path& path, size_t megabytes) {
       while (bytes.size() < size) {
         size_t line = 0;
         while (line < 70) {
-          const char* w = words[rng.Next() % std::size(words)];
+          const char* w = kWords[rng.Next() % std::size(kWords)];
           bytes += w;
           bytes += ' ';
           line += std::strlen(w) + 1;

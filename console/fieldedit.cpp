@@ -76,7 +76,7 @@ constexpr int16_t kFirstPrintable = 32;
 constexpr int16_t kLastPrintable = 126;
 constexpr size_t kYesNoWidth = 5;
 
-constexpr std::array<const char*, 24> FieldHelpLines = {
+constexpr std::array<const char*, 24> kFieldHelpLines = {
     "  While Entering Fields, Use of the following will make the job EASIER",
     "",
     "  Ctrl      OR          for Function",
@@ -424,7 +424,7 @@ void ShowFieldHelp() {
   ScreenStack("PUSH");
   FullWindow();
   pc::ClrScr();
-  for (const char* line : FieldHelpLines) pc::WriteLn(line);
+  for (const char* line : kFieldHelpLines) pc::WriteLn(line);
   WaitKey();
   ScreenStack("POP");
   pc::TextBackground(ColourScheme.CurrentBackground);

@@ -45,6 +45,8 @@ int16_t ReadKeyCode(bool& extended) {
   return static_cast<int16_t>(key >> 8);
 }
 
+bool ColourMode() { return Video.VideoMode == 1 || Video.VideoMode == 3; }
+
 void Buzz() {
   pc::Sound(220);
   pc::Delay(500);
@@ -77,7 +79,7 @@ void InitScreen() {
   }
   SetUseDirectVideo(true);
   if (Video.VideoMode <= 3) {
-    pc::VideoSetMode(Video.VideoMode == 1 || Video.VideoMode == 3 ? 3 : 2);
+    pc::VideoSetMode(ColourMode() ? 3 : 2);
     pc::VideoSetPage(0);
   }
   ColourScheme.SchemeBackground = 1;
@@ -98,7 +100,7 @@ void InitScreen() {
   }
   if (bios) SetUseDirectVideo(false);
 
-  if (Video.VideoMode != 1 && Video.VideoMode != 3) {
+  if (!ColourMode()) {
     ColourScheme.SchemeBackground = 0;
     ColourScheme.SchemeSecondary = 7;
     ColourScheme.SchemePrimary = 15;

@@ -27,6 +27,8 @@ uint16_t WaitKey();
 // `extended` set.
 int16_t ReadKeyCode(bool& extended);
 void Buzz();
+// VideoMode 1 or 3: a colour display, where the colour schemes apply.
+bool ColourMode();
 void InitScreen();
 void RestoreScreen();
 

@@ -7,7 +7,7 @@
 const std::array<const char*, 13> MonthAbbrev = {"ERR", "Jan", "Feb", "Mar", "Apl", "May", "Jun",
                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-const VendorContact Vendor = {
+const VendorContact kVendor = {
     "Kelvane Software Ltd.",
     "1207 Larchmere Crescent",
     "Brankston",
@@ -82,7 +82,7 @@ bool FileExists(std::string_view name) {
 std::string PhoneLine() {
   const pc::Date d = pc::GetDate();
   const bool newCode = d.year > 1993 || (d.year == 1993 && (d.month > 10 || (d.month == 10 && d.day > 3)));
-  return Cut(std::string("Phone: ") + (newCode ? Vendor.NewAreaCode : Vendor.OldAreaCode) + Vendor.LocalNumber, 20);
+  return Cut(std::string("Phone: ") + (newCode ? kVendor.NewAreaCode : kVendor.OldAreaCode) + kVendor.LocalNumber, 20);
 }
 
-std::string AddressLine() { return Cut(std::string(Vendor.AddressLine) + PhoneLine(), 80); }
+std::string AddressLine() { return Cut(std::string(kVendor.AddressLine) + PhoneLine(), 80); }

@@ -24,7 +24,7 @@ struct VendorContact {
   const char* NewAreaCode;   // from 4 October 1993
   const char* LocalNumber;   // "-NNN-NNNN"
 };
-extern const VendorContact Vendor;
+extern const VendorContact kVendor;
 
 std::string HexText(int32_t value);
 std::string ZeroPad(uint16_t value, uint16_t width);

@@ -113,10 +113,10 @@ void EndPage() {
 
 void ShowBannerPage() {
   const std::string indent(kBannerIndent, ' ');
-  pc::WriteLn(indent + Vendor.Name);
-  pc::WriteLn(indent + Vendor.Street + ", " + Vendor.Town);
-  pc::WriteLn(std::string(kBannerTownIndent, ' ') + Vendor.Province + ", " + Vendor.Country + "  " +
-              Vendor.PostalCode + "   -  " + PhoneLine());
+  pc::WriteLn(indent + kVendor.Name);
+  pc::WriteLn(indent + kVendor.Street + ", " + kVendor.Town);
+  pc::WriteLn(std::string(kBannerTownIndent, ' ') + kVendor.Province + ", " + kVendor.Country + "  " +
+              kVendor.PostalCode + "   -  " + PhoneLine());
   pc::WriteLn(std::string(kRuleIndent, ' ') + std::string(kRuleLength, '-'));
   pc::WriteLn();
   pc::WriteLn("This program installs the shareware release 3.10 of VELNORA (tm) Payroll");

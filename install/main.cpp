@@ -1,5 +1,6 @@
 #include "install/install.h"
 #include "pc/pc.h"
+#include "pc/usage.h"
 
 namespace {
 
@@ -14,6 +15,6 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int status = pc::AnswerHelpOrVersion(argc, argv, kUsage, "3.10"); status >= 0) return status;
+  if (const int status = pc::AnswerHelpOrVersion(argc, argv, kUsage, "install"); status >= 0) return status;
   return pc::RunOnTerminal(argc, argv, RunInstall, pc::ScreenKind::kTeletype);
 }

@@ -38,7 +38,7 @@ int Rename(std::string_view from, std::string_view to) {
   if (const int err = ResolveFile(from, &a)) return err;
   if (!a.exists) return kFileNotFound;
   if (const int err = ResolveFile(to, &b)) return err;
-  if (a.drive != b.drive) return 17;  // cannot rename across drives
+  if (a.drive != b.drive) return kNotSameDrive;
   if (b.exists && !SameNameIgnoringCase(a.host, b.host)) return kAccessDenied;
   if (ReadOnlyPath(ParentOf(a.host)) || ReadOnlyPath(ParentOf(b.host))) return kAccessDenied;
   if (rename(a.host.c_str(), b.host.c_str()) != 0) return FromErrno(errno, kAccessDenied);
@@ -51,7 +51,7 @@ int ReplaceFile(std::string_view from, std::string_view to) {
   if (const int err = ResolveFile(from, &a)) return err;
   if (!a.exists) return kFileNotFound;
   if (const int err = ResolveFile(to, &b)) return err;
-  if (a.drive != b.drive) return 17;  // cannot rename across drives
+  if (a.drive != b.drive) return kNotSameDrive;
   if (IsDirectory(a.host)) return kAccessDenied;
   // A link in the way goes by itself, as Erase takes it, whatever it leads to.
   if (b.exists && (IsDirectory(b.host) || (!IsLink(b.host) && ReadOnlyPath(b.host)))) return kAccessDenied;
@@ -86,7 +86,7 @@ int RemoveDir(std::string_view name) {
   const int err = Resolve(name, &r);
   if (err) return err == kInvalidDrive ? kPathNotFound : err;
   if (!r.exists || !IsDirectory(r.host)) return kPathNotFound;
-  if (r.comps == M().drives[r.drive].current) return 16;  // the current directory
+  if (r.comps == M().drives[r.drive].current) return kCurrentDirectory;
   if (ReadOnlyPath(ParentOf(r.host))) return kAccessDenied;
   if (rmdir(r.host.c_str()) != 0) return FromErrno(errno, kAccessDenied);
   return kOk;

@@ -2,9 +2,10 @@
 // console, keyboard, speaker, clock, printer, DOS files and drives, child
 // programs, the termination hook chain and the heap.
 //
-// Program code (console/, show/, install/) calls only this header. Operations
-// that can fail return a DOS or run-time error code (0 = success); pass the
-// code to Check() to make the operation a checked one.
+// Program code (console/, show/, install/) calls only pc/: this header, the
+// key words of pc/keys.h, and in main() the --help and --version of
+// pc/usage.h. Operations that can fail return a DOS or run-time error code
+// (0 = success); pass the code to Check() to make the operation a checked one.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,8 @@ enum ErrorCode : int {
   kAccessDenied = 5,
   kNotEnoughMemory = 8,
   kInvalidDrive = 15,
+  kCurrentDirectory = 16,  // the current directory cannot be removed
+  kNotSameDrive = 17,      // a rename cannot move a file to another drive
   kFileExists = 80,
   kDiskReadError = 100,
   kDiskWriteError = 101,
@@ -67,7 +70,6 @@ long VideoBiosCalls();
 // window. Text is CP437 bytes: CR, LF, BS and BEL act, every other byte shows
 // as its glyph.
 void SetDirectVideo(bool direct);  // false: every cell through the BIOS
-bool DirectVideo();
 void Window(int x1, int y1, int x2, int y2);  // invalid corners are ignored
 void GetWindow(int* x1, int* y1, int* x2, int* y2);
 void GotoXY(int x, int y);  // outside the window: ignored
@@ -76,15 +78,14 @@ int WhereY();
 void TextColor(int colour);       // 0-15, +128 blinks
 void TextBackground(int colour);  // 0-7
 uint8_t TextAttr();
-void SetTextAttr(uint8_t attr);
 void ClrScr();  // the window, in the current colours; cursor to 1,1
-void ClrEol();
+void ClrEol();  // from the cursor to the window's right edge; the cursor stays
 void Write(std::string_view text);
 void WriteLn(std::string_view text = {});
 
 // ---------------------------------------------------------------------------
 // Keyboard: BIOS key words, low byte character, high byte scan code.
-bool KeyPressed();
+bool KeyPressed();  // a key is waiting; it stays in the buffer
 uint16_t ReadKey();  // waits; an end of input or a break ends the program
 void FlushKeys();
 // DOS buffered line input with echo: Backspace edits, Esc clears, Enter ends
@@ -189,7 +190,7 @@ int ReadLineFrom(File& f, std::string* line, size_t max);
 // Eof answers false and the next ReadLineFrom reports it (100).
 bool Eof(File& f);
 int WriteTo(File& f, std::string_view text);
-int WriteLineTo(File& f, std::string_view text);
+int WriteLineTo(File& f, std::string_view text);  // the text and CR LF
 // Records; with `done` null, fewer records than asked is error 100 (read)
 // or 101 (write).
 int BlockRead(File& f, void* buffer, size_t count, size_t* done);
@@ -204,6 +205,8 @@ int SetFileTime(File& f, const DateTime& stamp);
 int GetAttributes(std::string_view name, int* attributes);
 int SetAttributes(std::string_view name, int attributes);
 int Erase(std::string_view name);
+// Gives a file another name on its drive: 5 where `to` is another file, 17
+// on another drive.
 int Rename(std::string_view from, std::string_view to);
 // Renames `from` over an existing file `to` in one step, so `to` is at all
 // times either the old file or the new one; a missing `to` is created. A
@@ -214,7 +217,7 @@ int ReplaceFile(std::string_view from, std::string_view to);
 // two drives mapped onto one folder, links), so a copy onto itself is seen.
 bool SameFile(std::string_view a, std::string_view b);
 int MakeDir(std::string_view name);
-int RemoveDir(std::string_view name);
+int RemoveDir(std::string_view name);  // only an empty one; 16 for the current one
 int ChangeDir(std::string_view name);  // "X:\..." changes the drive too
 // The current directory of `drive` ('A'..'Z', 0 = the current drive) as
 // "C:\DIR\SUB".
@@ -281,11 +284,6 @@ enum class ScreenKind {
   kFullScreen,  // the visible page drawn on the whole terminal
   kTeletype,    // console output as a plain stream
 };
-// --help and --version as Linux programs answer them: when argv[1] is one of
-// them, prints `usage` (or "NAME `version`") on standard output, before the
-// terminal is touched, and returns the exit status (0, or 1 when standard
-// output could not take it); -1 when argv holds neither.
-int AnswerHelpOrVersion(int argc, char** argv, std::string_view usage, std::string_view version);
 // Runs `program` with the command line; returns the exit status.
 int RunOnTerminal(int argc, char** argv, void (*program)(), ScreenKind kind);
 

@@ -169,7 +169,6 @@ long VideoBiosCalls() { return M().video.biosCalls; }
 // --- The text console ------------------------------------------------------
 
 void SetDirectVideo(bool direct) { M().console.direct = direct; }
-bool DirectVideo() { return M().console.direct; }
 
 void Window(int x1, int y1, int x2, int y2) {
   if (x1 < 1 || y1 < 1 || x2 > VideoColumns() || y2 > kRows || x1 > x2 || y1 > y2) return;
@@ -212,7 +211,6 @@ void TextBackground(int colour) {
 }
 
 uint8_t TextAttr() { return M().console.attr; }
-void SetTextAttr(uint8_t attr) { M().console.attr = attr; }
 
 void ClrScr() {
   auto& m = M();

@@ -91,5 +91,5 @@ void DocumentationBrowser() {
     LocateDocument(choice, MenuChoice == 2);
     ClearFullScreen();
   }
-  MenuChoice = 99;
+  MenuChoice = kMenuStaysOpen;
 }

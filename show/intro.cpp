@@ -23,11 +23,11 @@ Row B(std::string text) { return {Look::kBright, std::move(text)}; }
 Row Blank() { return {Look::kNormal, ""}; }
 
 std::vector<Page> Pages() {
-  const std::string name = Vendor.Name;
-  const std::string street = Vendor.Street, town = Vendor.Town;
+  const std::string name = kVendor.Name;
+  const std::string street = kVendor.Street, town = kVendor.Town;
   // Held, not added as a temporary: g++ 12 raises a false -Wrestrict on " " + PhoneLine().
   const std::string phone = PhoneLine();
-  const std::string region = std::string(Vendor.Province) + ", " + Vendor.Country + "  " + Vendor.PostalCode;
+  const std::string region = std::string(kVendor.Province) + ", " + kVendor.Country + "  " + kVendor.PostalCode;
   return {
       {
           B(std::string(21, ' ') + name),
@@ -139,8 +139,8 @@ std::vector<Page> Pages() {
           Blank(),
           B(" " + name),
           B(" " + street),
-          B(" " + town + ", " + Vendor.Province),
-          B(std::string(" ") + Vendor.Country + "  " + Vendor.PostalCode),
+          B(" " + town + ", " + kVendor.Province),
+          B(std::string(" ") + kVendor.Country + "  " + kVendor.PostalCode),
           Blank(),
           B(" " + phone),
           Blank(),

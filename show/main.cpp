@@ -1,4 +1,5 @@
 #include "pc/pc.h"
+#include "pc/usage.h"
 #include "show/startup.h"
 
 namespace {
@@ -17,6 +18,6 @@ constexpr char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int status = pc::AnswerHelpOrVersion(argc, argv, kUsage, "3.10"); status >= 0) return status;
+  if (const int status = pc::AnswerHelpOrVersion(argc, argv, kUsage, "KELSHOW"); status >= 0) return status;
   return pc::RunOnTerminal(argc, argv, KelshowMain, pc::ScreenKind::kFullScreen);
 }

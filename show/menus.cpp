@@ -61,7 +61,7 @@ void RunMenu(Menu menu);
 
 // The print entry: the printer's codes checked first, then the print run.
 void PrintEntry() {
-  if (Video.VideoMode == 1 || Video.VideoMode == 3) SetColourScheme(0, 11, 15);
+  if (ColourMode()) SetColourScheme(0, 11, 15);
   PrinterCodeSettings();
   PrintSlideShow();
 }
@@ -112,7 +112,7 @@ void RunMenu(Menu menu) {
     FullWindow();
     Act(menu);
   } while (MenuChoice != 0);
-  if (menu != Menu::kTop) MenuChoice = 99;
+  if (menu != Menu::kTop) MenuChoice = kMenuStaysOpen;
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "console/menu.h"
-#include "show/menustate.h"
 
 // Shade pattern (flag 1) and drop shadow (flag 2) behind a menu's box.
 void BackDrop(const MenuItemList& items, int count, int flags);

@@ -58,7 +58,7 @@ constexpr int16_t kPriorScreen = 18;
 constexpr int16_t kNextScreen = 3;
 constexpr int16_t kLeave = 27;
 
-constexpr std::array<const char*, 8> CodeScreenText = {
+constexpr std::array<const char*, 8> kCodeScreenText = {
     "  Please check the control codes that have to be sent to your printer for the",
     "  following. If you have previously completed this screen the values shown are",
     "  your entries, if not the values shown are our defaults for IBM compatible",
@@ -69,12 +69,12 @@ constexpr std::array<const char*, 8> CodeScreenText = {
     "  Up and Down Arrow, PgUp, PgDn, and Home keys to move around.",
 };
 
-constexpr std::array<const char*, 5> HeadingTop = {"   RESET   ", " ELITE 12  ", " 8 LINES   ", "  LEFT     ",
-                                                   "   FORM    "};
-constexpr std::array<const char*, 5> HeadingBottom = {"  PRINTER  ", "CHAR. PITCH", " PER INCH  ", " MARGIN 12 ",
-                                                      "   FEED    "};
+constexpr std::array<const char*, 5> kHeadingTop = {"   RESET   ", " ELITE 12  ", " 8 LINES   ", "  LEFT     ",
+                                                    "   FORM    "};
+constexpr std::array<const char*, 5> kHeadingBottom = {"  PRINTER  ", "CHAR. PITCH", " PER INCH  ", " MARGIN 12 ",
+                                                       "   FEED    "};
 
-constexpr std::array<const char*, 6> ChartText = {
+constexpr std::array<const char*, 6> kChartText = {
     " The following is an ASCII code conversion chart. If your printer manual",
     " shows a character representation of part of a control sequence then it's",
     " numeric value will be found at the left of that character.  Codes 0 through",
@@ -200,9 +200,9 @@ void ShowCodeScreen() {
   FullWindow();
   pc::ClrScr();
   SecondaryText();
-  for (size_t i = 0; i < CodeScreenText.size(); ++i) {
-    pc::Write(CodeScreenText[i]);
-    if (i + 1 == CodeScreenText.size()) {
+  for (size_t i = 0; i < kCodeScreenText.size(); ++i) {
+    pc::Write(kCodeScreenText[i]);
+    if (i + 1 == kCodeScreenText.size()) {
       ReverseColours();
       pc::Write(" End key = Exit. ");
       NormalColours();
@@ -211,8 +211,8 @@ void ShowCodeScreen() {
     pc::WriteLn();
   }
   pc::WriteLn();
-  pc::WriteLn(GridRow("      Function ", &HeadingTop));
-  pc::WriteLn(GridRow("               ", &HeadingBottom));
+  pc::WriteLn(GridRow("      Function ", &kHeadingTop));
+  pc::WriteLn(GridRow("               ", &kHeadingBottom));
   pc::WriteLn(GridRule("     Number of "));
   pc::WriteLn(GridRow("Codes Required ", nullptr));
   pc::WriteLn(GridRule("               "));
@@ -257,7 +257,7 @@ void ShowAsciiChart() {
   FullWindow();
   pc::ClrScr();
   SecondaryText();
-  for (const char* line : ChartText) pc::WriteLn(line);
+  for (const char* line : kChartText) pc::WriteLn(line);
   ReverseColours();
   pc::Write(" Any Key to return to the entry screen. ");
   NormalColours();

@@ -38,8 +38,6 @@ constexpr int16_t kKeyLeave = 27;  // End, Esc
 constexpr int16_t kScanHome = pc::keys::kHome >> 8;
 constexpr int16_t kScanF8 = pc::keys::F(8) >> 8;
 
-bool ColourDisplay() { return Video.VideoMode == 1 || Video.VideoMode == 3; }
-
 void WriteAt(int x, int y, std::string_view text) {
   pc::GotoXY(x, y);
   pc::Write(text);
@@ -59,7 +57,7 @@ std::string SectionDetails(int k) {
 void ShowTotal() { WriteAt(kTotalColumn, kTotalRow, Number(TotalPages, 4)); }
 
 void ShowSelectionScreen() {
-  if (ColourDisplay()) SetColourScheme(0, 11, 15);
+  if (ColourMode()) SetColourScheme(0, 11, 15);
   SecondaryText();
   pc::ClrScr();
   pc::WriteLn(" Change the FALSE entries to TRUE for those sections you wish to print. Use the");
@@ -83,9 +81,9 @@ void ShowSelectionScreen() {
 
   SecondaryText();
   const std::string rule(13, '\xC4');
-  const char* const inside[] = {" Total Pages ", "to be Printed", "             ", "       0     "};
+  constexpr const char* kPagesBox[] = {" Total Pages ", "to be Printed", "             ", "       0     "};
   WriteAt(63, 8, "\xDA" + rule + "\xBF");
-  for (int i = 0; i < 4; ++i) WriteAt(63, 9 + i, std::string("\xB3") + inside[i] + "\xB3");
+  for (int i = 0; i < 4; ++i) WriteAt(63, 9 + i, std::string("\xB3") + kPagesBox[i] + "\xB3");
   WriteAt(63, 13, "\xC0" + rule + "\xD9");
 }
 
@@ -213,6 +211,6 @@ void PrintSlideShow() {
   pc::WriteLn(" Your selections have all been printed.");
   pc::Write("  PRESS ANY KEY TO RETURN TO THE MENU ");
   WaitKey();
-  if (ColourDisplay()) SetColourScheme(5, 15, 11);
+  if (ColourMode()) SetColourScheme(5, 15, 11);
   PrimaryText();
 }

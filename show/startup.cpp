@@ -32,7 +32,7 @@ void KelshowMain() {
   Edition = 2;
   ShowIntroduction();
   InitScreen();
-  if (Video.VideoMode == 1 || Video.VideoMode == 3) SetColourScheme(5, 15, 11);
+  if (ColourMode()) SetColourScheme(5, 15, 11);
   BuildPrintCharMap();
   BuildMonoAttrMap();
   TopMenu();

@@ -8,7 +8,6 @@
 #include "console/screen.h"
 #include "program_test.h"
 #include "pc/pc.h"
-#include "show/startup.h"
 
 namespace keys = pc::keys;
 

@@ -67,7 +67,7 @@ TEST_F(TextTest, DateTimeAndTheAreaCodeSwitch) {
     }, setup);
     EXPECT_EQ(dateTime, c.dateTime);
     EXPECT_EQ(phone, c.phone);
-    EXPECT_EQ(address, std::string(Vendor.AddressLine) + c.phone);
+    EXPECT_EQ(address, std::string(kVendor.AddressLine) + c.phone);
     EXPECT_LE(address.size(), 75u);  // fits the top menu's window from its column 3
   }
 }

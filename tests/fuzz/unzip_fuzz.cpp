@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "tools/pkunzip/names.h"
 #include "tools/pkunzip/unpack.h"
 
 namespace fs = std::filesystem;

@@ -62,6 +62,23 @@ TEST_F(FilesTest, TextLinesEndAtCrAndTheTextAtCtrlZ) {
   EXPECT_EQ(lines[1], "next");
 }
 
+// Lines written end in CR LF; a file appended to goes on after its last line.
+TEST_F(FilesTest, TextLinesWrittenReadBackAsWritten) {
+  Run([&] {
+    pc::File f;
+    pc::Assign(f, "T.TXT");
+    pc::Check(pc::RewriteText(f, 4));  // a tiny buffer: lines cross flushes
+    pc::Check(pc::WriteLineTo(f, "first line"));
+    pc::Check(pc::WriteLineTo(f, ""));
+    pc::Check(pc::Close(f));
+    pc::Check(pc::AppendText(f));
+    pc::Check(pc::WriteTo(f, "last"));
+    pc::Check(pc::WriteLineTo(f, " line"));
+    pc::Check(pc::Close(f));
+  }, In());
+  EXPECT_EQ(ReadFile(Home("T.TXT")), "first line\r\n\r\nlast line\r\n");
+}
+
 TEST_F(FilesTest, FailuresCarryTheirDosCodes) {
   WriteFile(Home("RO.DAT"), "abc");
   WriteFile(Home("RW.DAT"), "abcdef");

@@ -40,3 +40,25 @@ TEST_F(TypeAheadTest, APasteBeyondTheTypeAheadBufferIsDroppedWithOneBeep) {
   EXPECT_EQ(pc::headless::Recorded().bells, 1);
   EXPECT_EQ(pc::headless::Recorded().clockMs, 0);
 }
+
+// KeyPressed tells of a key typed ahead and leaves it to be read; a break
+// ends the program there, as it does any wait for a key.
+TEST_F(TypeAheadTest, KeyPressedTellsOfAWaitingKeyAndLeavesIt) {
+  pc::headless::QueueKeys({keys::kEnter, keys::kEsc});
+  std::vector<bool> pressed;
+  std::vector<uint16_t> got;
+  EXPECT_EQ(Run([&] {
+              pressed.push_back(pc::KeyPressed());  // the batch comes at the first wait
+              got.push_back(pc::ReadKey());
+              pressed.push_back(pc::KeyPressed());
+              pressed.push_back(pc::KeyPressed());
+              got.push_back(pc::ReadKey());
+              pressed.push_back(pc::KeyPressed());
+              pc::headless::SendBreak();
+              pc::KeyPressed();
+              pressed.push_back(true);  // never reached
+            }),
+            pc::kUserBreak);
+  EXPECT_EQ(pressed, (std::vector<bool>{false, true, true, false}));
+  EXPECT_EQ(got, (std::vector<uint16_t>{keys::kEnter, keys::kEsc}));
+}

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "show/startup.h"
+#include "show/charmaps.h"
 
 TEST(CharMaps, TranslationTables) {
   BuildPrintCharMap();

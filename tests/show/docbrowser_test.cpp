@@ -10,7 +10,7 @@
 #include "console/screen.h"
 #include "program_test.h"
 #include "show/docbrowser.h"
-#include "show/menus.h"
+#include "show/menustate.h"
 
 namespace keys = pc::keys;
 
@@ -46,7 +46,7 @@ TEST_F(DocBrowserTest, BrowserFindsDocumentsAndHandsOverTheirPath) {
   }, In("KELVUE"));
   EXPECT_EQ(firstRows[0], " This part of the program displays on screen, or prints, those parts of the");
   EXPECT_EQ(missing, (std::vector<std::string>{" File PAYCYCLE.TXT", " is missing. PRESS ANY KEY TO RETURN"}));
-  EXPECT_EQ(choiceAfter, 99);
+  EXPECT_EQ(choiceAfter, kMenuStaysOpen);
   EXPECT_EQ(highlighted.size(), 5u);  // the list came back five times
   for (const int a : highlighted) EXPECT_EQ(a, 0x35);
   const std::string printed = ReadFile(Home("LPT1.PRN"));

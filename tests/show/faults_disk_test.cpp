@@ -13,7 +13,6 @@
 #include "faults_disk.h"
 #include "program_test.h"
 #include "show/printcodes.h"
-#include "show/startup.h"
 
 namespace keys = pc::keys;
 

@@ -40,7 +40,7 @@ TEST_F(IntroTest, IntroductionPagesAndTheirPrompts) {
   }
   EXPECT_EQ(modeAfter, 1);
   EXPECT_GT(biosCalls, 1000);
-  EXPECT_EQ(pages[0][0], std::string(21, ' ') + Vendor.Name);
+  EXPECT_EQ(pages[0][0], std::string(21, ' ') + kVendor.Name);
   EXPECT_EQ(pages[0][4], std::string(30, ' ') + "Phone: 416-555-0142");
   EXPECT_EQ(pages[1][20], "CD \\KELVUE");
   EXPECT_EQ(pages[1][21], "KELSHOW BW");

@@ -15,7 +15,6 @@
 #include "program_test.h"
 #include "pc/pc.h"
 #include "show/printcodes.h"
-#include "show/startup.h"
 
 namespace keys = pc::keys;
 

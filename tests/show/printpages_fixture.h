@@ -8,9 +8,9 @@
 #include "console/edition.h"
 #include "program_test.h"
 #include "show/catalogue.h"
+#include "show/charmaps.h"
 #include "show/printcodes.h"
 #include "show/printpages.h"
-#include "show/startup.h"
 
 namespace printfix {
 

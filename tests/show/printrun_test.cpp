@@ -6,6 +6,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "printpages_fixture.h"
+#include "show/charmaps.h"
 #include "show/contents.h"
 #include "show/menus.h"
 #include "show/printrun.h"

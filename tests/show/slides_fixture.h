@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "program_test.h"
-#include "show/startup.h"
+#include "show/charmaps.h"
 
 // An .SCN of `records` screens, screen k filled with the letter 'A' + k - 1.
 inline std::string Screens(int records, uint8_t attr = 0x1B) {

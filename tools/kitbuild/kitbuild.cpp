@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "pc/usage.h"
+
 namespace {
 
 constexpr const char* kUsage =
@@ -38,11 +40,7 @@ int Fail(const std::string& what, zip_t* archive) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
-    if (argv[1][2] == 'h') std::fputs(kUsage, stdout);
-    else std::puts("kitbuild 3.10");
-    return 0;
-  }
+  if (const int status = pc::AnswerHelpOrVersion(argc, argv, kUsage, "kitbuild"); status >= 0) return status;
   if (argc < 3) {
     std::fputs(kUsage, stderr);
     return 2;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "pc/pc.h"
+#include "pc/usage.h"
 #include "show/catalogue.h"
 #include "tools/launch/launch.h"
 
@@ -35,15 +36,15 @@ bool ShowsIn(const std::string& dir) { return pc::ChangeDirToHost(dir) == pc::kO
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int status = pc::AnswerHelpOrVersion(argc, argv, kUsage, KIT_VERSION); status >= 0) return status;
+  if (const int status = pc::AnswerHelpOrVersion(argc, argv, kUsage, kCommand); status >= 0) return status;
   launch::KitTree tree;
   std::string why;
   if (!launch::FindKitTree(&tree, &why)) {
     launch::SayError(kCommand, "cannot find the slide show program", why);
     return launch::kFailed;
   }
-  const std::string program = tree.Programs + "/KELSHOW";
-  const std::string packaged = tree.Data + "/KELVUE";
+  const std::string program = tree.programs + "/KELSHOW";
+  const std::string packaged = tree.data + "/KELVUE";
   pc::ReadDriveMap();
 
   // The packaged folder is never the one KELSHOW runs in: it would save

@@ -103,10 +103,10 @@ bool FindKitTree(KitTree* tree, std::string* why) {
     return false;
   }
   const std::string bin = self.substr(0, self.rfind('/'));
-  tree->Programs = JoinResolved(bin, KIT_PROGRAMS_FROM_BIN);
-  tree->Data = JoinResolved(bin, KIT_DATA_FROM_BIN);
-  if (!IsFolder(tree->Programs)) {
-    *why = tree->Programs + " is missing; the command runs from an installed kit (cmake --install)";
+  tree->programs = JoinResolved(bin, KIT_PROGRAMS_FROM_BIN);
+  tree->data = JoinResolved(bin, KIT_DATA_FROM_BIN);
+  if (!IsFolder(tree->programs)) {
+    *why = tree->programs + " is missing; the command runs from an installed kit (cmake --install)";
     return false;
   }
   return true;

@@ -18,8 +18,8 @@ enum Status : int {
 
 // The installed tree, found from where the command itself lies.
 struct KitTree {
-  std::string Programs;  // KELSHOW and kit/, the diskette
-  std::string Data;      // KELVUE/, the packaged slide show
+  std::string programs;  // KELSHOW and kit/, the diskette
+  std::string data;      // KELVUE/, the packaged slide show
 };
 
 // Fills `tree` from /proc/self/exe and the layout the build was configured

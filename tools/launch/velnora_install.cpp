@@ -9,6 +9,7 @@
 
 #include "install/install.h"
 #include "pc/pc.h"
+#include "pc/usage.h"
 #include "tools/launch/launch.h"
 
 namespace {
@@ -45,7 +46,7 @@ bool DisketteIn(const std::string& dir, std::string* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int status = pc::AnswerHelpOrVersion(argc, argv, kUsage, KIT_VERSION); status >= 0) return status;
+  if (const int status = pc::AnswerHelpOrVersion(argc, argv, kUsage, kCommand); status >= 0) return status;
   if (argc > 1) {
     launch::SayError(kCommand, std::string("unexpected argument ") + argv[1],
                      "it takes none (velnora-install --help tells more)");
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
     launch::SayError(kCommand, "cannot find the kit", why);
     return launch::kFailed;
   }
-  const std::string kit = tree.Programs + "/kit";
+  const std::string kit = tree.programs + "/kit";
   const std::string installer = kit + "/install";
   if (access(installer.c_str(), X_OK) != 0) {
     launch::SayError(kCommand, "cannot find the kit", installer + ": " + std::strerror(errno));

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/usage.h"
 #include "tools/lpt2pdf/output.h"
 #include "tools/lpt2pdf/paint.h"
 #include "tools/lpt2pdf/printer_stream.h"
@@ -24,13 +25,15 @@ namespace {
 // The name it was started by: LPT2PDF in a build, lpt2pdf on the PATH.
 std::string gName = "LPT2PDF";
 
-constexpr const char* kUsage =
-    "usage: %s [--a4] CAPTURE [OUT.PDF]\n"
-    "Renders a printer capture (such as ~/LPT1.PRN) as the pages an IBM-compatible\n"
-    "dot-matrix printer would print, on US Letter paper (or A4 with --a4).\n"
-    "CAPTURE may be - for standard input, OUT.PDF - for standard output; OUT.PDF\n"
-    "defaults to CAPTURE with .pdf (printout.pdf for -). A FIFO or a device named\n"
-    "as OUT.PDF is written as it stands. As an lpt1 script: %s - - | lp\n";
+// The usage, in the name it was started by.
+std::string UsageText() {
+  return "usage: " + gName + " [--a4] CAPTURE [OUT.PDF]\n"
+         "Renders a printer capture (such as ~/LPT1.PRN) as the pages an IBM-compatible\n"
+         "dot-matrix printer would print, on US Letter paper (or A4 with --a4).\n"
+         "CAPTURE may be - for standard input, OUT.PDF - for standard output; OUT.PDF\n"
+         "defaults to CAPTURE with .pdf (printout.pdf for -). A FIFO or a device named\n"
+         "as OUT.PDF is written as it stands. As an lpt1 script: " + gName + " - - | lp\n";
+}
 constexpr double kPoints = 72;  // per inch
 constexpr int kTrimThreshold = 32 << 20;
 
@@ -115,26 +118,16 @@ int main(int argc, char** argv) {
   // the default trim threshold glibc gives it back to the kernel each time
   // (70,000 brk calls and seconds of system time for 100,000 pages).
   mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
-  if (argc > 0 && argv[0][0] != '\0') {
-    const std::string started = argv[0];
-    gName = started.substr(started.rfind('/') + 1);
-  }
+  gName = pc::CommandName(argc > 0 ? argv[0] : nullptr, gName);
+  if (const int status = pc::AnswerHelpOrVersion(argc, argv, UsageText(), gName); status >= 0) return status;
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && args[0] == "--help") {
-    std::printf(kUsage, gName.c_str(), gName.c_str());
-    return 0;
-  }
-  if (!args.empty() && args[0] == "--version") {
-    std::printf("%s 3.10\n", gName.c_str());
-    return 0;
-  }
   lpt::Paper paper = lpt::kLetter;
   if (!args.empty() && (args[0] == "--a4" || args[0] == "--letter")) {
     paper = args[0] == "--a4" ? lpt::kA4 : lpt::kLetter;
     args.erase(args.begin());
   }
   if (args.empty() || args.size() > 2 || (args[0].size() > 1 && args[0][0] == '-')) {
-    std::fprintf(stderr, kUsage, gName.c_str(), gName.c_str());
+    std::fputs(UsageText().c_str(), stderr);
     return 2;
   }
   const std::string capture = args[0];

@@ -16,6 +16,7 @@
 #include "console/edition.h"
 #include "pc/headless.h"
 #include "show/catalogue.h"
+#include "show/charmaps.h"
 #include "show/printcodes.h"
 #include "show/printpages.h"
 #include "show/printrun.h"

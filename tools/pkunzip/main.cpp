@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "pc/pc.h"
+#include "pc/usage.h"
 #include "tools/pkunzip/names.h"
 #include "tools/pkunzip/unpack.h"
 
@@ -28,7 +29,6 @@ constexpr const char* kUsage =
     "one a killed run left behind is removed by the next run in its directory.\n"
     "Exit status: 0 every file written, 1 some not written, 2 bad command line,\n"
     "3 archive missing or damaged, 4 disk full.\n";
-constexpr const char* kVersion = "3.10";
 
 bool RegularFile(const std::string& host) {
   struct stat st;
@@ -62,7 +62,7 @@ int FindArchive(std::string* archive, std::string* host) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int status = pc::AnswerHelpOrVersion(argc, argv, kUsage, kVersion); status >= 0) return status;
+  if (const int status = pc::AnswerHelpOrVersion(argc, argv, kUsage, "PKUNZIP.EXE"); status >= 0) return status;
   pkunzip::Options options;
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) {

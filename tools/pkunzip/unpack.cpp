@@ -48,8 +48,8 @@ volatile sig_atomic_t temporaryOpen = 0;  // a temporary file stands that a brea
 void OnBreak(int signal) {
   brokenOff = signal;
   if (temporaryOpen) return;
-  static const char message[] = "\nPKUNZIP: broken off\n";
-  if (write(STDERR_FILENO, message, sizeof message - 1) < 0) {
+  static constexpr char kBrokenOff[] = "\nPKUNZIP: broken off\n";
+  if (write(STDERR_FILENO, kBrokenOff, sizeof kBrokenOff - 1) < 0) {
   }
   std::signal(signal, SIG_DFL);
   std::raise(signal);
@@ -527,11 +527,11 @@ Status Unpack(const std::string& hostArchive, std::string_view shownName, const 
   }
 
   // The terminal's quit key reaches the tool as SIGQUIT: a break like the others.
-  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-  constexpr size_t kBreakSignals = std::size(signals);
-  struct sigaction onBreak {}, old[kBreakSignals];
+  constexpr int kBreakSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+  constexpr size_t kBreakCount = std::size(kBreakSignals);
+  struct sigaction onBreak {}, old[kBreakCount];
   onBreak.sa_handler = OnBreak;
-  for (size_t i = 0; i < kBreakSignals; ++i) sigaction(signals[i], &onBreak, &old[i]);
+  for (size_t i = 0; i < kBreakCount; ++i) sigaction(kBreakSignals[i], &onBreak, &old[i]);
   // A reader of our lines that has gone away must not end us between a
   // temporary file and its rename, nor a file-size limit in the middle of a
   // file: the write fails instead, and the temporary file is removed.
@@ -548,7 +548,7 @@ Status Unpack(const std::string& hostArchive, std::string_view shownName, const 
   }
   std::fflush(stdout);
 
-  for (size_t i = 0; i < kBreakSignals; ++i) sigaction(signals[i], &old[i], nullptr);
+  for (size_t i = 0; i < kBreakCount; ++i) sigaction(kBreakSignals[i], &old[i], nullptr);
   sigaction(SIGPIPE, &oldPipe, nullptr);
   sigaction(SIGXFSZ, &oldSize, nullptr);
   ForgetLastDirectory(u);

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "tools/pkunzip/names.h"
-
 namespace pkunzip {
 
 // Exit statuses of PKUNZIP.EXE.

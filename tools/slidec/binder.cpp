@@ -32,7 +32,7 @@ std::vector<int> SlideLineCounts(const LoadedText& text) {
   return counts;
 }
 
-int CountBinderPages(const std::vector<int>& line_counts) {
+int CountBinderPages(const std::vector<int>& lineCounts) {
   // A 27-line screen frame, then the lines; a page is full after 82 counted lines.
   constexpr int kFrame = 27, kFull = 81, kGapBelow = 75;
   int lines = 0, pages = 0;
@@ -42,7 +42,7 @@ int CountBinderPages(const std::vector<int>& line_counts) {
       lines = 0;
     }
   };
-  for (int n : line_counts) {
+  for (int n : lineCounts) {
     // A slide starts a new page unless it fits whole; nothing to fill at the top of a page.
     if (lines + n + kFrame > kFull)
       while (lines != 0) count();

@@ -25,6 +25,6 @@ LoadedText LoadSlideText(std::string_view stx);
 std::vector<int> SlideLineCounts(const LoadedText& text);
 
 // Pages the binder prints for slides of these line counts.
-int CountBinderPages(const std::vector<int>& line_counts);
+int CountBinderPages(const std::vector<int>& lineCounts);
 
 }  // namespace slidec

@@ -10,8 +10,8 @@ namespace slidec {
 namespace {
 
 // "FILE:LINE", or "FILE" for a finding that has no line.
-std::string Where(std::string_view file_name, int line) {
-  std::string where(file_name);
+std::string Where(std::string_view fileName, int line) {
+  std::string where(fileName);
   // Appended piece by piece: g++ 12 raises a false -Wrestrict on ":" + std::to_string(line).
   if (line > 0) where.append(":").append(std::to_string(line));
   return where;
@@ -19,12 +19,12 @@ std::string Where(std::string_view file_name, int line) {
 
 }  // namespace
 
-std::vector<std::string> CheckSection(const Section& section, std::string_view file_name, int pages) {
+std::vector<std::string> CheckSection(const Section& section, std::string_view fileName, int pages) {
   std::vector<std::string> errors;
   auto error = [&](int line, const std::string& text) {
-    errors.push_back(Where(file_name, line) + ": " + text);
+    errors.push_back(Where(fileName, line) + ": " + text);
   };
-  auto check_length = [&](int line, const std::string& bytes) {
+  auto checkLength = [&](int line, const std::string& bytes) {
     if (bytes.size() > kMaxLineLength)
       error(line, "line has " + std::to_string(bytes.size()) + " characters; the slide show keeps 79");
     // The binder prints the text as it stands: a control code would reach
@@ -39,28 +39,28 @@ std::vector<std::string> CheckSection(const Section& section, std::string_view f
     }
   };
   for (const Slide& slide : section.slides) {
-    if (slide.caption) check_length(slide.caption_line, *slide.caption);
-    for (size_t i = 0; i < slide.text.size(); ++i) check_length(slide.text_lines[i], slide.text[i]);
+    if (slide.caption) checkLength(slide.captionLine, *slide.caption);
+    for (size_t i = 0; i < slide.text.size(); ++i) checkLength(slide.textLines[i], slide.text[i]);
   }
 
   const size_t slides = section.slides.size();
   const size_t lines = StxLineCount(section);
-  bool within_limits = true;
+  bool withinLimits = true;
   if (slides > kMaxSlides) {
     error(section.slides[kMaxSlides].line,
           "slide 100: the slide show reads 99 slides, this section has " + std::to_string(slides));
-    within_limits = false;
+    withinLimits = false;
   } else if (slides == kMaxSlides && (section.slides.back().caption || !section.slides.back().text.empty())) {
     error(section.slides.back().line, "slide 99 can have no caption or text: the slide show stops reading at its marker");
-    within_limits = false;
+    withinLimits = false;
   }
   if (lines > kMaxStxLines) {
     error(0, "the .STX has " + std::to_string(lines) + " lines; the slide show reads 999");
-    within_limits = false;
+    withinLimits = false;
   }
 
   const LoadedText loaded = LoadSlideText(CompileStx(section));
-  if (within_limits && (loaded.lines.size() != lines || loaded.markers.size() != slides)) {
+  if (withinLimits && (loaded.lines.size() != lines || loaded.markers.size() != slides)) {
     error(0, "the slide show would read " + std::to_string(loaded.lines.size()) + " lines and " +
                  std::to_string(loaded.markers.size()) + " slides where the source writes " + std::to_string(lines) +
                  " and " + std::to_string(slides) + " (a @hex line holds CR or Ctrl-Z)");
@@ -79,7 +79,7 @@ bool IsText(uint8_t byte) { return byte != ' ' && byte != 0 && byte != 255 && (b
 
 }  // namespace
 
-std::vector<std::string> PromptWarnings(const Section& section, std::string_view file_name) {
+std::vector<std::string> PromptWarnings(const Section& section, std::string_view fileName) {
   std::vector<std::string> warnings;
   for (size_t k = 0; k < section.slides.size(); ++k) {
     const Slide& slide = section.slides[k];
@@ -87,9 +87,9 @@ std::vector<std::string> PromptWarnings(const Section& section, std::string_view
       const auto& chars = slide.chars[row - 1];
       const auto first = chars.begin() + (kPromptColumn - 1), last = first + kPromptWidth;
       if (std::none_of(first, last, IsText)) continue;
-      const int line = slide.screen_lines[row - 1] > 0 ? slide.screen_lines[row - 1] : slide.line;
+      const int line = slide.screenLines[row - 1] > 0 ? slide.screenLines[row - 1] : slide.line;
       const std::string hidden = BytesToGlyphs(std::string(first, last));
-      warnings.push_back(Where(file_name, line) + ": warning: slide " +
+      warnings.push_back(Where(fileName, line) + ": warning: slide " +
                          std::to_string(k + 1) + ", row " + std::to_string(row) + ": the prompt hides \"" + hidden +
                          "\" (columns " + std::to_string(kPromptColumn) + "-" +
                          std::to_string(kPromptColumn + kPromptWidth - 1) + ")");

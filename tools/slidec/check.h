@@ -10,7 +10,7 @@ namespace slidec {
 
 // Problems with a parsed section, "file:line: text": lines the slide show
 // would cut or not read, and a page count other than `pages`.
-std::vector<std::string> CheckSection(const Section& section, std::string_view file_name, int pages);
+std::vector<std::string> CheckSection(const Section& section, std::string_view fileName, int pages);
 
 // Where the slide show's prompt stands over every image until its first key:
 // " PRESS ANY KEY TO SEE " and "   EXPLANATORY TEXT   " in columns 56-77 of
@@ -23,6 +23,6 @@ inline constexpr int kPromptLastRow = 24;
 // Warnings, "file:line: warning: text", for image rows whose text the prompt
 // hides. Not errors: a frame or a key line may stand there unread, so the
 // writer decides.
-std::vector<std::string> PromptWarnings(const Section& section, std::string_view file_name);
+std::vector<std::string> PromptWarnings(const Section& section, std::string_view fileName);
 
 }  // namespace slidec

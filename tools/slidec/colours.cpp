@@ -48,7 +48,7 @@ int ParseColour(std::string_view text, std::string* why) {
            "' is not a colour: write <text> on <background>, optionally after \"blinking\", or two hex digits";
     return -1;
   }
-  const int text_colour = ColourNumber(words[first]);
+  const int textColour = ColourNumber(words[first]);
   const int background = ColourNumber(words[first + 2]);
   for (int i : {0, 2}) {
     if (ColourNumber(words[first + i]) < 0) {
@@ -60,7 +60,7 @@ int ParseColour(std::string_view text, std::string* why) {
     *why = "'" + words[first + 2] + "' cannot be a background; backgrounds are black to lightgrey";
     return -1;
   }
-  return (blink ? 0x80 : 0) | background << 4 | text_colour;
+  return (blink ? 0x80 : 0) | background << 4 | textColour;
 }
 
 std::string ColourWords(uint8_t attr) {

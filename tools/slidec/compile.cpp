@@ -28,7 +28,7 @@ std::string CompileStx(const Section& section) {
     if (slide.caption) put(*slide.caption);
     for (const std::string& line : slide.text) put(line);
   }
-  if (!section.final_crlf && !out.empty()) out.resize(out.size() - kLineEnd.size());
+  if (!section.finalCrlf && !out.empty()) out.resize(out.size() - kLineEnd.size());
   return out;
 }
 

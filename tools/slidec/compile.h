@@ -9,7 +9,7 @@ namespace slidec {
 // 4000 bytes per slide: for each cell, rows top to bottom, the character then the attribute.
 std::string CompileScn(const Section& section);
 
-// Every line ended by CR LF (but the last when !final_crlf); a marker line per slide.
+// Every line ended by CR LF (but the last when !finalCrlf); a marker line per slide.
 std::string CompileStx(const Section& section);
 
 }  // namespace slidec

@@ -48,43 +48,43 @@ std::string StxLine(std::string_view bytes) {
 
 }  // namespace
 
-PairResult ReadPair(std::string_view scn, std::string_view stx, std::string_view scn_name, std::string_view stx_name) {
+PairResult ReadPair(std::string_view scn, std::string_view stx, std::string_view scnName, std::string_view stxName) {
   PairResult result;
   Section& section = result.section;
   auto error = [&result](std::string text) { result.errors.push_back(std::move(text)); };
   if (scn.size() % kScreenBytes != 0) {
-    error(std::string(scn_name) + ": " + std::to_string(scn.size()) +
+    error(std::string(scnName) + ": " + std::to_string(scn.size()) +
           " bytes is not a whole number of 4000-byte screens; a source cannot keep the partial screen at the end");
   }
   // Counted before anything is kept: a pair that makes no source costs no memory.
-  size_t line_count = 0, markers = 0;
-  for (size_t pos = 0; pos < stx.size() && line_count <= kMaxSectionLines; ++line_count) {
+  size_t lineCount = 0, markers = 0;
+  for (size_t pos = 0; pos < stx.size() && lineCount <= kMaxSectionLines; ++lineCount) {
     size_t end = stx.find(kLineEnd, pos);
     if (end == std::string_view::npos) end = stx.size();
     if (IsMarker(stx.substr(pos, end - pos))) ++markers;
     pos = end == stx.size() ? end : end + kLineEnd.size();
   }
   const size_t screens = scn.size() / kScreenBytes;
-  if (line_count > kMaxSectionLines) {
-    error(std::string(stx_name) + ": more than " + std::to_string(kMaxSectionLines) +
+  if (lineCount > kMaxSectionLines) {
+    error(std::string(stxName) + ": more than " + std::to_string(kMaxSectionLines) +
           " lines; slidec takes no more in a section (the slide show reads 999)");
   } else if (markers > kMaxSectionSlides) {
-    error(std::string(stx_name) + ": " + std::to_string(markers) + " marker lines; slidec takes at most " +
+    error(std::string(stxName) + ": " + std::to_string(markers) + " marker lines; slidec takes at most " +
           std::to_string(kMaxSectionSlides) + " slides a section (the slide show reads 99)");
   } else if (screens != markers) {
-    error(std::string(scn_name) + " holds " + std::to_string(screens) + " screens but " + std::string(stx_name) +
+    error(std::string(scnName) + " holds " + std::to_string(screens) + " screens but " + std::string(stxName) +
           " has " + std::to_string(markers) + " marker lines; a source has one screen per slide");
   }
   if (!result.errors.empty()) return result;
 
   std::vector<std::string> lines;
-  lines.reserve(line_count);
+  lines.reserve(lineCount);
   size_t pos = 0;
   for (size_t end; (end = stx.find(kLineEnd, pos)) != std::string_view::npos; pos = end + kLineEnd.size())
     lines.emplace_back(stx.substr(pos, end - pos));
   if (pos < stx.size()) {
     lines.emplace_back(stx.substr(pos));
-    section.final_crlf = false;
+    section.finalCrlf = false;
   }
 
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -102,7 +102,7 @@ PairResult ReadPair(std::string_view scn, std::string_view stx, std::string_view
     Slide slide;
     slide.note = line.substr(kMarker.size());
     if (NeedsHex(slide.note))
-      error(std::string(stx_name) + ":" + std::to_string(i + 1) + ": the marker line holds a BEL, BS, LF, CR or Ctrl-Z, which @slide cannot write");
+      error(std::string(stxName) + ":" + std::to_string(i + 1) + ": the marker line holds a BEL, BS, LF, CR or Ctrl-Z, which @slide cannot write");
     section.slides.push_back(std::move(slide));
   }
 
@@ -181,7 +181,7 @@ std::string WriteSource(const Section& section) {
     if (!slide.text.empty()) put("@text");
     for (const std::string& line : slide.text) put(StxLine(line));
   }
-  if (!section.final_crlf) put("@no-final-crlf");
+  if (!section.finalCrlf) put("@no-final-crlf");
   return out;
 }
 

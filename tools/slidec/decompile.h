@@ -14,7 +14,7 @@ struct PairResult {
 };
 
 // Reads a pair; refuses one whose .SCN is not whole screens, one per marker line.
-PairResult ReadPair(std::string_view scn, std::string_view stx, std::string_view scn_name, std::string_view stx_name);
+PairResult ReadPair(std::string_view scn, std::string_view stx, std::string_view scnName, std::string_view stxName);
 
 // A source that parses back to `section`. The legend is made up as it goes:
 // attributes in order of first use, each given the next free letter.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/usage.h"
 #include "tools/slidec/binder.h"
 #include "tools/slidec/check.h"
 #include "tools/slidec/compile.h"
@@ -91,31 +92,31 @@ int Compile(const std::string& source, const std::string& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   const std::string base = (fs::path(dir) / BaseName(source)).string();
-  lpt::Output scn_out, stx_out;
+  lpt::Output scnOut, stxOut;
   std::string why;
-  if (!BeginOutput(scn_out, base + ".SCN", {st}, &why)) return Failed(why);
-  const bool made = BeginOutput(stx_out, base + ".STX", {st}, &why) && Fill(scn_out, scn, &why) &&
-                    Fill(stx_out, stx, &why) && lpt::FinishOutput(scn_out, &why);
+  if (!BeginOutput(scnOut, base + ".SCN", {st}, &why)) return Failed(why);
+  const bool made = BeginOutput(stxOut, base + ".STX", {st}, &why) && Fill(scnOut, scn, &why) &&
+                    Fill(stxOut, stx, &why) && lpt::FinishOutput(scnOut, &why);
   if (!made) {
-    lpt::AbandonOutput(scn_out);
-    lpt::AbandonOutput(stx_out);
+    lpt::AbandonOutput(scnOut);
+    lpt::AbandonOutput(stxOut);
     return Failed(why);
   }
-  if (!lpt::FinishOutput(stx_out, &why)) return Failed(why);
+  if (!lpt::FinishOutput(stxOut, &why)) return Failed(why);
   return kOk;
 }
 
-int Decompile(const std::string& scn_path, const std::string& stx_path, const std::string& out_path) {
+int Decompile(const std::string& scnPath, const std::string& stxPath, const std::string& outPath) {
   std::string scn, stx;
-  struct stat scn_st {}, stx_st {};
-  if (!ReadFile(scn_path, kMaxScnBytes, &scn, &scn_st) || !ReadFile(stx_path, kMaxTextBytes, &stx, &stx_st))
+  struct stat scnSt {}, stxSt {};
+  if (!ReadFile(scnPath, kMaxScnBytes, &scn, &scnSt) || !ReadFile(stxPath, kMaxTextBytes, &stx, &stxSt))
     return kFailed;
-  const PairResult pair = ReadPair(scn, stx, scn_path, stx_path);
+  const PairResult pair = ReadPair(scn, stx, scnPath, stxPath);
   if (!pair.errors.empty()) return Fail(pair.errors);
   const std::string source = WriteSource(pair.section);
   lpt::Output out;
   std::string why;
-  if (!BeginOutput(out, out_path, {scn_st, stx_st}, &why) || !WriteWhole(out, source, &why))
+  if (!BeginOutput(out, outPath, {scnSt, stxSt}, &why) || !WriteWhole(out, source, &why))
     return Failed(why);
   return kOk;
 }
@@ -167,10 +168,10 @@ int Pages(const std::vector<std::string>& files) {
   return status;
 }
 
-int Check(const std::string& file, const std::string& pages_text) {
-  if (pages_text.empty() || pages_text.size() > 6 || pages_text.find_first_not_of("0123456789") != std::string::npos)
+int Check(const std::string& file, const std::string& pagesText) {
+  if (pagesText.empty() || pagesText.size() > 6 || pagesText.find_first_not_of("0123456789") != std::string::npos)
     return Usage();
-  const int pages = std::stoi(pages_text);
+  const int pages = std::stoi(pagesText);
   Section section;
   struct stat st {};
   if (!ParseFile(file, &section, &st)) return kFailed;
@@ -192,25 +193,21 @@ bool IsInteger(const std::string& text) {
   return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
 }
 
-int Render(const std::string& section, const std::string& slide_text, const std::string& png) {
-  if (!IsInteger(slide_text)) return Usage();
+int Render(const std::string& section, const std::string& slideText, const std::string& png) {
+  if (!IsInteger(slideText)) return Usage();
   std::string scn = section;
   if (!Exists(scn)) {
     for (const char* ext : {".SCN", ".scn"})
       if (Exists(section + ext)) scn = section + ext;
   }
   std::string why;
-  if (!RenderSlide(scn, slide_text, png, &why)) return Failed(why);
+  if (!RenderSlide(scn, slideText, png, &why)) return Failed(why);
   return kOk;
 }
 
 int Run(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
   const std::string& command = args[0];
-  if (command == "--help" || command == "--version") {
-    std::cout << (command == "--help" ? kUsageText : "slidec 3.10\n") << std::flush;
-    return std::cout ? kOk : kFailed;
-  }
   if (command == "compile" && args.size() == 3) return Compile(args[1], args[2]);
   if (command == "decompile" && args.size() == 4) return Decompile(args[1], args[2], args[3]);
   if (command == "pages" && args.size() >= 2) return Pages({args.begin() + 1, args.end()});
@@ -224,6 +221,7 @@ int Run(const std::vector<std::string>& args) {
 // Sizes are checked before anything is kept; running out of memory all the
 // same is still one line, not an abort.
 int main(int argc, char** argv) {
+  if (const int status = pc::AnswerHelpOrVersion(argc, argv, kUsageText, "slidec"); status >= 0) return status;
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::bad_alloc&) {

@@ -27,15 +27,15 @@ struct ParseState {
   ParseResult out;
   Block block = Block::kNone;
   bool discard = false;  // the block's directive was refused; its lines are skipped
-  int block_line = 0;
-  size_t block_errors = 0;  // errors before the block opened
+  int blockLine = 0;
+  size_t blockErrors = 0;  // errors before the block opened
   int rows = 0;
   Legend legend;    // in force
   Legend building;  // being read by a @legend block
-  bool has_screen = false, has_colours = false, has_text = false;
-  int text_line = 0;
-  int no_final_crlf_line = 0;
-  size_t stx_lines = 0;  // lines the .STX has so far
+  bool hasScreen = false, hasColours = false, hasText = false;
+  int textLine = 0;
+  int noFinalCrlfLine = 0;
+  size_t stxLines = 0;  // lines the .STX has so far
   bool stopped = false;  // the rest of the source is not read
 };
 
@@ -58,12 +58,12 @@ void Stop(ParseState& st, int line, const std::string& text) {
 
 // Counts a line the .STX gets; past the limit the source is not read further.
 bool TakeStxLine(ParseState& st, int line) {
-  if (st.stx_lines == kMaxSectionLines) {
+  if (st.stxLines == kMaxSectionLines) {
     Stop(st, line, "the .STX would have more than " + std::to_string(kMaxSectionLines) +
                        " lines; slidec takes no more in a section (the slide show reads 999)");
     return false;
   }
-  ++st.stx_lines;
+  ++st.stxLines;
   return true;
 }
 
@@ -100,7 +100,7 @@ void AddBlockLine(ParseState& st, int line, std::string bytes) {
     st.out.section.preamble.push_back(std::move(bytes));
   } else {
     Current(st).text.push_back(std::move(bytes));
-    Current(st).text_lines.push_back(line);
+    Current(st).textLines.push_back(line);
   }
 }
 
@@ -109,7 +109,7 @@ void ScreenRow(ParseState& st, int line, std::string_view utf8) {
   if (!GlyphsToBytes(utf8, false, &bytes, &why)) return Error(st, line, why);
   if (bytes.size() > kColumns)
     return Error(st, line, "row has " + std::to_string(bytes.size()) + " characters; a screen row holds 80");
-  Current(st).screen_lines[st.rows - 1] = line;
+  Current(st).screenLines[st.rows - 1] = line;
   auto& row = Current(st).chars[st.rows - 1];
   for (size_t c = 0; c < bytes.size(); ++c) row[c] = static_cast<uint8_t>(bytes[c]);
 }
@@ -160,13 +160,13 @@ void LegendLine(ParseState& st, int line, std::string_view text) {
 void CloseBlock(ParseState& st) {
   if (!st.discard) {
     if ((st.block == Block::kScreen || st.block == Block::kColours) && st.rows != kRows) {
-      Error(st, st.block_line,
+      Error(st, st.blockLine,
             std::string(st.block == Block::kScreen ? "@screen" : "@colours") + " has " + std::to_string(st.rows) +
                 " rows; a screen has 25");
     }
     if (st.block == Block::kLegend) {
-      if (st.building.empty() && st.out.errors.size() == st.block_errors)
-        Error(st, st.block_line, "@legend has no letters");
+      if (st.building.empty() && st.out.errors.size() == st.blockErrors)
+        Error(st, st.blockLine, "@legend has no letters");
       st.legend = std::move(st.building);
       st.building.clear();
     }
@@ -178,15 +178,15 @@ void CloseBlock(ParseState& st) {
 void FinishSlide(ParseState& st) {
   if (!InSlide(st)) return;
   Slide& slide = Current(st);
-  if (!st.has_colours && !st.legend.empty()) slide.attrs = FilledGrid(st.legend.front().attr);
+  if (!st.hasColours && !st.legend.empty()) slide.attrs = FilledGrid(st.legend.front().attr);
   if (!slide.text.empty() && !slide.caption)
-    Error(st, st.text_line, "text without a caption: write @caption before @text");
+    Error(st, st.textLine, "text without a caption: write @caption before @text");
 }
 
 // Opens a block that belongs to the current slide, unless the slide cannot have it.
 void OpenSlideBlock(ParseState& st, int line, Block block, bool* seen, std::string_view name) {
   st.block = block;
-  st.block_line = line;
+  st.blockLine = line;
   st.rows = 0;
   // std::string("@").append(name): g++ 12 raises a false -Wrestrict on "@" + std::string(name).
   const std::string directive = std::string("@").append(name);
@@ -194,7 +194,7 @@ void OpenSlideBlock(ParseState& st, int line, Block block, bool* seen, std::stri
     Error(st, line, directive + " outside a slide: start one with @slide");
   } else if (*seen) {
     Error(st, line, "second " + directive + " for this slide");
-  } else if (st.has_text && block != Block::kText) {
+  } else if (st.hasText && block != Block::kText) {
     Error(st, line, directive + " after the slide's @text");
   } else {
     *seen = true;
@@ -212,11 +212,11 @@ void HexDirective(ParseState& st, int line, std::string_view arg) {
     return;
   }
   CloseBlock(st);
-  if (!InSlide(st) || st.has_text || Current(st).caption) {
+  if (!InSlide(st) || st.hasText || Current(st).caption) {
     Error(st, line, "@hex stands for a line of @preamble or @text, or for a slide's caption before them");
   } else if (ok && NotMarker(st, line, bytes) && TakeStxLine(st, line)) {
     Current(st).caption = std::move(bytes);
-    Current(st).caption_line = line;
+    Current(st).captionLine = line;
   }
 }
 
@@ -224,10 +224,10 @@ void Directive(ParseState& st, int line, std::string_view name, std::string_view
   if (!name.empty() && name[0] == '#') return;
   if (name == "hex") return HexDirective(st, line, arg);
   CloseBlock(st);
-  const bool takes_nothing = name == "screen" || name == "legend" || name == "colours" || name == "text" ||
+  const bool takesNothing = name == "screen" || name == "legend" || name == "colours" || name == "text" ||
                              name == "preamble" || name == "no-final-crlf";
   // std::string("@").append(name): g++ 12 raises a false -Wrestrict on "@" + std::string(name).
-  if (takes_nothing && !IsBlank(arg)) return Error(st, line, std::string("@").append(name) + " takes nothing after it");
+  if (takesNothing && !IsBlank(arg)) return Error(st, line, std::string("@").append(name) + " takes nothing after it");
 
   if (name == "slide") {
     if (st.out.section.slides.size() == kMaxSectionSlides)
@@ -239,42 +239,42 @@ void Directive(ParseState& st, int line, std::string_view name, std::string_view
     slide.line = line;
     StxBytes(st, line, arg, &slide.note);
     st.out.section.slides.push_back(std::move(slide));
-    st.has_screen = st.has_colours = st.has_text = false;
+    st.hasScreen = st.hasColours = st.hasText = false;
   } else if (name == "caption") {
     if (!InSlide(st)) return Error(st, line, "@caption outside a slide: start one with @slide");
     if (Current(st).caption) return Error(st, line, "second caption for this slide");
-    if (st.has_text) return Error(st, line, "@caption after the slide's @text");
+    if (st.hasText) return Error(st, line, "@caption after the slide's @text");
     std::string bytes;
     if (StxBytes(st, line, arg, &bytes) && NotMarker(st, line, bytes) && TakeStxLine(st, line)) {
       Current(st).caption = std::move(bytes);
-      Current(st).caption_line = line;
+      Current(st).captionLine = line;
     }
   } else if (name == "screen") {
-    OpenSlideBlock(st, line, Block::kScreen, &st.has_screen, name);
+    OpenSlideBlock(st, line, Block::kScreen, &st.hasScreen, name);
   } else if (name == "colours") {
-    OpenSlideBlock(st, line, Block::kColours, &st.has_colours, name);
+    OpenSlideBlock(st, line, Block::kColours, &st.hasColours, name);
     if (!st.discard && st.legend.empty()) {
       Error(st, line, "@colours needs a @legend before it");
       st.discard = true;
     }
   } else if (name == "text") {
-    OpenSlideBlock(st, line, Block::kText, &st.has_text, name);
-    st.text_line = line;
+    OpenSlideBlock(st, line, Block::kText, &st.hasText, name);
+    st.textLine = line;
   } else if (name == "legend") {
     st.block = Block::kLegend;
-    st.block_line = line;
-    st.block_errors = st.out.errors.size();
+    st.blockLine = line;
+    st.blockErrors = st.out.errors.size();
     st.building.clear();
   } else if (name == "preamble") {
     st.block = Block::kPreamble;
-    st.block_line = line;
+    st.blockLine = line;
     if (InSlide(st)) {
       Error(st, line, "@preamble must come before the first @slide");
       st.discard = true;
     }
   } else if (name == "no-final-crlf") {
-    st.no_final_crlf_line = line;
-    st.out.section.final_crlf = false;
+    st.noFinalCrlfLine = line;
+    st.out.section.finalCrlf = false;
   } else {
     Error(st, line, "unknown directive @" + std::string(name));
   }
@@ -303,7 +303,7 @@ void BlockLine(ParseState& st, int line, std::string_view text) {
 
 // Without its CR LF an empty last line would not be in the .STX at all.
 void CheckFinalCrlf(ParseState& st) {
-  if (st.out.section.final_crlf) return;
+  if (st.out.section.finalCrlf) return;
   const Section& s = st.out.section;
   const std::string* last = nullptr;
   std::string marker;
@@ -315,7 +315,7 @@ void CheckFinalCrlf(ParseState& st) {
     last = &s.preamble.back();
   }
   if (!last || last->empty())
-    Error(st, st.no_final_crlf_line, "@no-final-crlf needs a last line that is not empty");
+    Error(st, st.noFinalCrlfLine, "@no-final-crlf needs a last line that is not empty");
 }
 
 }  // namespace
@@ -343,9 +343,9 @@ bool ParseHexBytes(std::string_view text, std::string* bytes) {
   return high < 0;
 }
 
-ParseResult ParseSource(std::string_view text, std::string_view file_name) {
+ParseResult ParseSource(std::string_view text, std::string_view fileName) {
   ParseState st;
-  st.file = file_name;
+  st.file = fileName;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   int line = 0;
   for (size_t pos = 0; pos < text.size() && !st.stopped;) {

@@ -13,7 +13,7 @@ struct ParseResult {
   std::vector<std::string> errors;  // "file:line: text", in source order
 };
 
-ParseResult ParseSource(std::string_view text, std::string_view file_name);
+ParseResult ParseSource(std::string_view text, std::string_view fileName);
 
 // Bytes written as hex pairs, blanks between them optional ("41 0D0A"); false if malformed.
 bool ParseHexBytes(std::string_view text, std::string* bytes);

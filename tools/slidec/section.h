@@ -38,15 +38,15 @@ struct Slide {
   std::vector<std::string> text;       // CP437 lines after the caption
   // Where the slide stands in its source, for messages (0 when not from a source).
   int line = 0;
-  int caption_line = 0;
-  std::vector<int> text_lines;
-  std::array<int, kRows> screen_lines{};  // source line of each @screen row, 0 when not written
+  int captionLine = 0;
+  std::vector<int> textLines;
+  std::array<int, kRows> screenLines{};  // source line of each @screen row, 0 when not written
 };
 
 struct Section {
   std::vector<std::string> preamble;  // CP437 lines before the first marker
   std::vector<Slide> slides;
-  bool final_crlf = true;  // false: the .STX's last line has no CR LF
+  bool finalCrlf = true;  // false: the .STX's last line has no CR LF
 };
 
 // Number of lines the section's .STX holds.

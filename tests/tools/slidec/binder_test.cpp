@@ -26,9 +26,9 @@ TEST(SlidecBinder, LoadsTheTextAsTheSlideShowReadsIt) {
   };
   for (const Case& c : cases) EXPECT_EQ(SlideLineCounts(LoadSlideText(c.stx)), c.counts) << c.stx;
 
-  std::string long_lines = "Screenfile A\r\n" + std::string(100, 'x') + "\r\n";
-  for (int i = 0; i < 1200; ++i) long_lines += "line\r\n";
-  const LoadedText loaded = LoadSlideText(long_lines);
+  std::string longLines = "Screenfile A\r\n" + std::string(100, 'x') + "\r\n";
+  for (int i = 0; i < 1200; ++i) longLines += "line\r\n";
+  const LoadedText loaded = LoadSlideText(longLines);
   EXPECT_EQ(loaded.lines.size(), 999u);
   EXPECT_EQ(loaded.lines[1], std::string(79, 'x'));
 

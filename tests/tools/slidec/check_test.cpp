@@ -13,9 +13,9 @@ namespace slidec {
 namespace {
 
 TEST(SlidecCheck, FailsWhatTheSlideShowWouldCutOrMiss) {
-  std::string hundred, ninety_nine;
+  std::string hundred, ninetyNine;
   for (int i = 0; i < 100; ++i) hundred += SlideOf(0);
-  for (int i = 0; i < 98; ++i) ninety_nine += SlideOf(0);
+  for (int i = 0; i < 98; ++i) ninetyNine += SlideOf(0);
   struct Case {
     std::string source;
     int pages;
@@ -28,8 +28,8 @@ TEST(SlidecCheck, FailsWhatTheSlideShowWouldCutOrMiss) {
       {SlideOf(2, std::string(80, 'x')), 1, "t.slides:4: line has 80 characters"},
       {"@slide A\n@caption " + std::string(80, 'c') + "\n", 1, "t.slides:2: line has 80 characters"},
       {hundred, 50, "t.slides:100: slide 100: the slide show reads 99 slides"},
-      {ninety_nine + SlideOf(0), 50, ""},
-      {ninety_nine + SlideOf(1), 50, "t.slides:99: slide 99 can have no caption or text"},
+      {ninetyNine + SlideOf(0), 50, ""},
+      {ninetyNine + SlideOf(1), 50, "t.slides:99: slide 99 can have no caption or text"},
       {SlideOf(1000), 19, "t.slides: the .STX has 1001 lines"},
       {"@slide A\n@caption C\n@text\n@hex 41 0D 42\n", 1, "t.slides: the slide show would read 4 lines"},
       {"@slide A\n@caption C\n@text\nup \u2191 key\n", 1, "t.slides:4: column 4: the control code 24"},

@@ -32,14 +32,14 @@ TEST(SlidecRoundTrip, EveryByteAndAttributeAndAwkwardStxLineSurvives) {
       scn += static_cast<char>(slide == 0 ? (cell * 7) % 256 : cell / 8);    // every attribute
     }
   }
-  std::string all_bytes;
-  for (int b = 0; b < 256; ++b) all_bytes += static_cast<char>(b);
+  std::string allBytes;
+  for (int b = 0; b < 256; ++b) allBytes += static_cast<char>(b);
   const std::string stx = std::string("before the first marker\r\n") +
                           "@ starts with an at sign\r\n"
                           "Screenfile ONE\r\n"
                           "\r\n"  // empty caption
                           "bare\rCR and bare\nLF\r\n" +
-                          all_bytes + "\r\n" +
+                          allBytes + "\r\n" +
                           "trailing blanks   \r\n"
                           "\r\n"
                           "Screenfile \r\n"    // empty note, no lines
@@ -62,12 +62,12 @@ TEST(SlidecRoundTrip, SectionWithoutSlidesIsEmptyPair) {
   ExpectPairRoundTrips(pair);
 }
 
-std::string Record(std::vector<uint8_t> attrs_by_cell_group) {
+std::string Record(std::vector<uint8_t> attrsByCellGroup) {
   // Cells split into equal groups, one attribute each.
   std::string record;
   for (int cell = 0; cell < 2000; ++cell) {
     record += 'x';
-    record += static_cast<char>(attrs_by_cell_group[cell * attrs_by_cell_group.size() / 2000]);
+    record += static_cast<char>(attrsByCellGroup[cell * attrsByCellGroup.size() / 2000]);
   }
   return record;
 }

@@ -34,9 +34,9 @@ inline std::string Lines(int n, const std::string& line = "") {
 }
 
 // A slide of `n` STX lines after its marker: a caption and n - 1 text lines.
-inline std::string SlideOf(int n, const std::string& text_line = "text") {
+inline std::string SlideOf(int n, const std::string& textLine = "text") {
   std::string out = "@slide S\n";
-  if (n > 0) out += "@caption C\n@text\n" + Lines(n - 1, text_line);
+  if (n > 0) out += "@caption C\n@text\n" + Lines(n - 1, textLine);
   return out;
 }
 
