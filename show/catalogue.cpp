@@ -24,15 +24,14 @@ const std::array<SectionEntry, 15> SectionCatalogue = {{
     {"KSYEAR", 8, "QUARTER END, YEAR END AND UTILITIES"},
 }};
 
-std::array<SlideLine*, 1001> SlideLines{};
+std::array<SlideLine*, format::kMaxLines + 2> SlideLines{};
 uint16_t LineCount = 0;
-std::array<uint16_t, 101> SlideStart{};
+std::array<uint16_t, format::kMaxSlides + 2> SlideStart{};
 uint16_t SlideCount = 0;
 
 namespace {
 
 constexpr size_t kReadBuffer = 4096;
-constexpr std::string_view kMarker = "Screenfile ";
 
 }  // namespace
 
@@ -60,19 +59,14 @@ void LoadSlideText(int section) {
   bool last = pc::Eof(f);  // an empty file has no lines
   while (!last) {
     ++LineCount;
-    if (LineCount == 999) last = true;
     auto* slot = static_cast<SlideLine*>(pc::GetMem(sizeof(SlideLine)));
     std::string line;
     pc::Check(pc::ReadLineFrom(f, &line, sizeof slot->Text));
     slot->Length = static_cast<uint8_t>(line.size());
     std::memcpy(slot->Text, line.data(), line.size());
     SlideLines[LineCount] = slot;
-    if (pc::Eof(f)) last = true;
-    if (line.compare(0, kMarker.size(), kMarker) == 0) {
-      ++SlideCount;
-      if (SlideCount == 99) last = true;
-      SlideStart[SlideCount] = LineCount;
-    }
+    if (format::IsMarker(line)) SlideStart[++SlideCount] = LineCount;
+    last = pc::Eof(f) || format::LastLineRead(LineCount, SlideCount);
   }
   pc::Check(pc::Close(f));
   pc::FreeMem(buffer);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/slidec/binder.h"
+#include "format/slideshow.h"
 #include "tools/slidec/check.h"
 #include "tools/slidec/compile.h"
 #include "tools/slidec/decompile.h"
@@ -127,7 +127,7 @@ bool IsStx(const std::string& path) {
 }
 
 // The .STX as the slide show reads it: from the file itself, or compiled from a source.
-bool LoadFile(const std::string& path, LoadedText* text) {
+bool LoadFile(const std::string& path, format::LoadedText* text) {
   std::string stx;
   struct stat st {};
   if (IsStx(path)) {
@@ -137,7 +137,7 @@ bool LoadFile(const std::string& path, LoadedText* text) {
     if (!ParseFile(path, &section, &st)) return false;
     stx = CompileStx(section);
   }
-  *text = LoadSlideText(stx);
+  *text = format::ReadSlideText(stx);
   return true;
 }
 
@@ -146,13 +146,13 @@ std::string PagesText(int pages) { return std::to_string(pages) + (pages == 1 ? 
 int Pages(const std::vector<std::string>& files) {
   int status = kOk, total = 0;
   for (const std::string& file : files) {
-    LoadedText text;
+    format::LoadedText text;
     if (!LoadFile(file, &text)) {
       status = kFailed;
       continue;
     }
-    const std::vector<int> counts = SlideLineCounts(text);
-    const int pages = CountBinderPages(counts);
+    const std::vector<int> counts = format::SlideLineCounts(text);
+    const int pages = format::CountBinderPages(counts);
     total += pages;
     std::printf("%s\n", file.c_str());
     if (!counts.empty()) std::printf("  slide  lines  note\n");
