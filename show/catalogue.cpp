@@ -1,39 +1,30 @@
 #include "show/catalogue.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "console/text.h"
 #include "pc/pc.h"
 
-const std::array<SectionEntry, 15> SectionCatalogue = {{
-    {"", 0, ""},
-    {"KSMAIN", 3, "INTRODUCTION AND MAIN MENU"},
-    {"KSCONFIG", 21, "CONFIGURING THE PAYROLL"},
-    {"KSADDEMP", 11, "ADDING NEW EMPLOYEES"},
-    {"KSUPDEMP", 4, "CHANGING EMPLOYEE RECORDS"},
-    {"KSYTD", 4, "INITIAL YEAR-TO-DATE TRANSFER"},
-    {"KSTERM", 3, "TERMINATING AND REHIRING EMPLOYEES"},
-    {"KSEMPRPT", 5, "EMPLOYEE LISTS, LABELS AND REPORTS"},
-    {"KSPAYRUN", 6, "THE PAY CYCLE: PAY ENTRY AND CHEQUES"},
-    {"KSBACKUP", 6, "BACKING UP AND RESTORING PAYROLL FILES"},
-    {"KSMULTI", 6, "RUNNING SEVERAL PAYROLL FILES"},
-    {"KSCRYPT", 14, "PASSWORDS AND FILE ENCRYPTION"},
-    {"KSSHEET", 8, "EXPORTING TO SPREADSHEET PROGRAMS"},
-    {"KSDBASE", 5, "EXPORTING TO DATABASE PROGRAMS"},
-    {"KSYEAR", 8, "QUARTER END, YEAR END AND UTILITIES"},
-}};
-
-std::array<SlideLine*, format::kMaxLines + 2> SlideLines{};
-uint16_t LineCount = 0;
-std::array<uint16_t, format::kMaxSlides + 2> SlideStart{};
-uint16_t SlideCount = 0;
-
 namespace {
 
 constexpr size_t kReadBuffer = 4096;
 
+// Entry 0 is unused, so that section k is entry k.
+constexpr SectionEntry kSections[] = {
+    {"", 0, ""},
+#include "content/catalogue.inc"
+};
+static_assert(std::size(kSections) == 15, "the slide show has fourteen sections");
+
 }  // namespace
+
+const std::array<SectionEntry, 15> SectionCatalogue = std::to_array(kSections);
+std::array<SlideLine*, format::kMaxLines + 2> SlideLines{};
+uint16_t LineCount = 0;
+std::array<uint16_t, format::kMaxSlides + 2> SlideStart{};
+uint16_t SlideCount = 0;
 
 std::string_view LineText(const SlideLine* line) {
   if (line == nullptr) return {};
