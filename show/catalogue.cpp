@@ -12,15 +12,15 @@ namespace {
 constexpr size_t kReadBuffer = 4096;
 
 // Entry 0 is unused, so that section k is entry k.
-constexpr SectionEntry kSections[] = {
+constexpr SectionEntry kEntries[] = {
     {"", 0, ""},
 #include "content/catalogue.inc"
 };
-static_assert(std::size(kSections) == 15, "the slide show has fourteen sections");
+static_assert(std::size(kEntries) == kSections + 1, "the catalogue has an entry for each section");
 
 }  // namespace
 
-const std::array<SectionEntry, 15> SectionCatalogue = std::to_array(kSections);
+const std::array<SectionEntry, kSections + 1> SectionCatalogue = std::to_array(kEntries);
 std::array<SlideLine*, format::kMaxLines + 2> SlideLines{};
 uint16_t LineCount = 0;
 std::array<uint16_t, format::kMaxSlides + 2> SlideStart{};

@@ -12,8 +12,9 @@ struct SectionEntry {
   uint8_t Pages;         // printed pages of the section
   const char* Title;
 };
-// Entries 1..14; entry 0 is unused.
-extern const std::array<SectionEntry, 15> SectionCatalogue;
+constexpr int kSections = 14;
+// Entries 1..14, from content/catalogue.inc; entry 0 is unused.
+extern const std::array<SectionEntry, kSections + 1> SectionCatalogue;
 // The current directory holds a slide show: the first section's slide text
 // and screens are there, as files.
 bool HoldsSlideShow();
