@@ -130,24 +130,11 @@ bool AskContentsAndIndex() {
   return yes;
 }
 
-void PrintSelectedSections() {
-  bool any = false;
-  for (int k = 1; k <= kSections; ++k) any = any || Selected[k];
-  if (any) {
-    MarginByCode = LeftMarginByCode();
-    SendPrinterCode(ResetPrinter);
-    SendPrinterCode(Elite12);
-    SendPrinterCode(EightLinesPerInch);
-    if (MarginByCode) SendPrinterCode(LeftMargin12);
-  }
-  for (int k = 1; k <= kSections; ++k) {
-    if (!Selected[k]) continue;
-    PrintSection(k);
-    WriteAt(11, kFirstSectionRow + k, SectionDetails(k));
-    TotalPages = static_cast<uint16_t>(TotalPages - SectionCatalogue[k].Pages);
-    ShowTotal();
-  }
-  if (any) SendPrinterCode(ResetPrinter);
+// A printed section's line loses its highlight, and the total its pages.
+void ShowSectionPrinted(int k) {
+  WriteAt(11, kFirstSectionRow + k, SectionDetails(k));
+  TotalPages = static_cast<uint16_t>(TotalPages - SectionCatalogue[k].Pages);
+  ShowTotal();
 }
 
 }  // namespace
@@ -195,14 +182,33 @@ void PrintContentsAndIndex() {
   }
 }
 
+void PrintRun(const std::vector<int>& sections, bool contents, void (*printed)(int section)) {
+  if (contents) PrintContentsAndIndex();
+  if (!sections.empty()) {
+    MarginByCode = LeftMarginByCode();
+    SendPrinterCode(ResetPrinter);
+    SendPrinterCode(Elite12);
+    SendPrinterCode(EightLinesPerInch);
+    if (MarginByCode) SendPrinterCode(LeftMargin12);
+    for (const int k : sections) {
+      PrintSection(k);
+      if (printed != nullptr) printed(k);
+    }
+    SendPrinterCode(ResetPrinter);
+  }
+  // The run is one printout: the printer entry is closed after it.
+  pc::Check(pc::PrinterClose());
+}
+
 void PrintSlideShow() {
   ShowSelectionScreen();
   ShowPrintInstructions();
   SelectSections();
-  if (AskContentsAndIndex()) PrintContentsAndIndex();
-  PrintSelectedSections();
-  // The run is one printout: the printer entry is closed after it.
-  pc::Check(pc::PrinterClose());
+  const bool contents = AskContentsAndIndex();
+  std::vector<int> sections;
+  for (int k = 1; k <= kSections; ++k)
+    if (Selected[k]) sections.push_back(k);
+  PrintRun(sections, contents, ShowSectionPrinted);
 
   DrawBox(20, 4, 61, 7, "");
   pc::WriteLn(" Your selections have all been printed.");

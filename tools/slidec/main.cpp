@@ -91,17 +91,17 @@ int Compile(const std::string& source, const std::string& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   const std::string base = (fs::path(dir) / BaseName(source)).string();
-  lpt::Output scn_out, stx_out;
+  output::Output scn_out, stx_out;
   std::string why;
   if (!BeginOutput(scn_out, base + ".SCN", {st}, &why)) return Failed(why);
   const bool made = BeginOutput(stx_out, base + ".STX", {st}, &why) && Fill(scn_out, scn, &why) &&
-                    Fill(stx_out, stx, &why) && lpt::FinishOutput(scn_out, &why);
+                    Fill(stx_out, stx, &why) && output::FinishOutput(scn_out, &why);
   if (!made) {
-    lpt::AbandonOutput(scn_out);
-    lpt::AbandonOutput(stx_out);
+    output::AbandonOutput(scn_out);
+    output::AbandonOutput(stx_out);
     return Failed(why);
   }
-  if (!lpt::FinishOutput(stx_out, &why)) return Failed(why);
+  if (!output::FinishOutput(stx_out, &why)) return Failed(why);
   return kOk;
 }
 
@@ -113,7 +113,7 @@ int Decompile(const std::string& scn_path, const std::string& stx_path, const st
   const PairResult pair = ReadPair(scn, stx, scn_path, stx_path);
   if (!pair.errors.empty()) return Fail(pair.errors);
   const std::string source = WriteSource(pair.section);
-  lpt::Output out;
+  output::Output out;
   std::string why;
   if (!BeginOutput(out, out_path, {scn_st, stx_st}, &why) || !WriteWhole(out, source, &why))
     return Failed(why);
