@@ -47,7 +47,8 @@ void WriteAt(int x, int y, std::string_view text) {
 
 // The section line from column 11: pages, ID and title.
 std::string SectionDetails(int k) {
-  return RightAligned(SectionCatalogue[k].Pages, 7) + RightAligned(k, 7) + std::string(7, ' ') + SectionCatalogue[k].Title;
+  return RightAligned(SectionCatalogue[k].Pages, 7) + RightAligned(k, 7) + std::string(7, ' ') +
+         SectionCatalogue[k].Title;
 }
 
 void ShowTotal() { WriteAt(kTotalColumn, kTotalRow, RightAligned(TotalPages, 4)); }

@@ -58,7 +58,8 @@ bool ReadInput(const std::string& path, size_t limit, std::string* data, struct 
   return ok;
 }
 
-bool BeginOutput(output::Output& out, const std::string& name, const std::vector<struct stat>& inputs, std::string* why) {
+bool BeginOutput(output::Output& out, const std::string& name, const std::vector<struct stat>& inputs,
+                 std::string* why) {
   return output::OpenOutput(out, name, inputs, "is the input itself; name another output", why);
 }
 

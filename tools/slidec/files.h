@@ -21,7 +21,8 @@ int OpenInput(const std::string& path, struct stat* st, std::string* why);
 bool ReadInput(const std::string& path, size_t limit, std::string* data, struct stat* st, std::string* why);
 
 // Opens `name` ("-" for standard output) for what is made from `inputs`.
-bool BeginOutput(output::Output& out, const std::string& name, const std::vector<struct stat>& inputs, std::string* why);
+bool BeginOutput(output::Output& out, const std::string& name, const std::vector<struct stat>& inputs,
+                 std::string* why);
 
 // Writes `data`; the output stays open (output::FinishOutput puts it in place).
 bool Fill(output::Output& out, const std::string& data, std::string* why);

@@ -39,7 +39,8 @@ TEST(CatalogueCheck, ASourceThatPrintsOneMorePageFailsTheBuild) {
   source.insert(text + 7, Lines(45, "more text"));
   const fs::path changed = dir / "slides" / "KSMAIN.slides";
   std::ofstream(changed, std::ios::binary) << source;
-  const std::string compile = std::string(SLIDEC_BIN) + " compile " + changed.string() + " " + (dir / "KELVUE").string();
+  const std::string compile =
+      std::string(SLIDEC_BIN) + " compile " + changed.string() + " " + (dir / "KELVUE").string();
   ASSERT_EQ(std::system(compile.c_str()), 0);
   EXPECT_EQ(check(&err), 1);
   EXPECT_EQ(err, changed.string() + ": prints 4 pages, the catalogue says 3\n");
