@@ -36,6 +36,12 @@ std::string ZeroPad(uint16_t value, uint16_t width) {
   return Cut(digits, 8);
 }
 
+std::string RightAligned(int value, size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), ' ');
+  return digits;
+}
+
 std::string DateText(uint16_t year, uint16_t month, uint16_t day) {
   std::string text = ZeroPad(day, 2) + "-";
   text += (month >= 1 && month <= 12) ? std::string(MonthAbbrev[month]) + "-" : "ERR-";

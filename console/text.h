@@ -28,6 +28,8 @@ extern const VendorContact kVendor;
 
 std::string HexText(int32_t value);
 std::string ZeroPad(uint16_t value, uint16_t width);
+// The number in at least `width` columns, blanks before it.
+std::string RightAligned(int value, size_t width);
 std::string DateText(uint16_t year, uint16_t month, uint16_t day);
 std::string DateTimeText();
 std::string TrimLeft(std::string_view text);

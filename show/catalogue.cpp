@@ -1,40 +1,30 @@
 #include "show/catalogue.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "console/text.h"
 #include "pc/pc.h"
 
-const std::array<SectionEntry, 15> SectionCatalogue = {{
-    {"", 0, ""},
-    {"KSMAIN", 3, "INTRODUCTION AND MAIN MENU"},
-    {"KSCONFIG", 21, "CONFIGURING THE PAYROLL"},
-    {"KSADDEMP", 11, "ADDING NEW EMPLOYEES"},
-    {"KSUPDEMP", 4, "CHANGING EMPLOYEE RECORDS"},
-    {"KSYTD", 4, "INITIAL YEAR-TO-DATE TRANSFER"},
-    {"KSTERM", 3, "TERMINATING AND REHIRING EMPLOYEES"},
-    {"KSEMPRPT", 5, "EMPLOYEE LISTS, LABELS AND REPORTS"},
-    {"KSPAYRUN", 6, "THE PAY CYCLE: PAY ENTRY AND CHEQUES"},
-    {"KSBACKUP", 6, "BACKING UP AND RESTORING PAYROLL FILES"},
-    {"KSMULTI", 6, "RUNNING SEVERAL PAYROLL FILES"},
-    {"KSCRYPT", 14, "PASSWORDS AND FILE ENCRYPTION"},
-    {"KSSHEET", 8, "EXPORTING TO SPREADSHEET PROGRAMS"},
-    {"KSDBASE", 5, "EXPORTING TO DATABASE PROGRAMS"},
-    {"KSYEAR", 8, "QUARTER END, YEAR END AND UTILITIES"},
-}};
-
-std::array<SlideLine*, 1001> SlideLines{};
-uint16_t LineCount = 0;
-std::array<uint16_t, 101> SlideStart{};
-uint16_t SlideCount = 0;
-
 namespace {
 
 constexpr size_t kReadBuffer = 4096;
-constexpr std::string_view kMarker = "Screenfile ";
+
+// Entry 0 is unused, so that section k is entry k.
+constexpr SectionEntry kEntries[] = {
+    {"", 0, ""},
+#include "content/catalogue.inc"
+};
+static_assert(std::size(kEntries) == kSections + 1, "the catalogue has an entry for each section");
 
 }  // namespace
+
+const std::array<SectionEntry, kSections + 1> SectionCatalogue = std::to_array(kEntries);
+std::array<SlideLine*, format::kMaxLines + 2> SlideLines{};
+uint16_t LineCount = 0;
+std::array<uint16_t, format::kMaxSlides + 2> SlideStart{};
+uint16_t SlideCount = 0;
 
 std::string_view LineText(const SlideLine* line) {
   if (line == nullptr) return {};
@@ -60,19 +50,14 @@ void LoadSlideText(int section) {
   bool last = pc::Eof(f);  // an empty file has no lines
   while (!last) {
     ++LineCount;
-    if (LineCount == 999) last = true;
     auto* slot = static_cast<SlideLine*>(pc::GetMem(sizeof(SlideLine)));
     std::string line;
     pc::Check(pc::ReadLineFrom(f, &line, sizeof slot->Text));
     slot->Length = static_cast<uint8_t>(line.size());
     std::memcpy(slot->Text, line.data(), line.size());
     SlideLines[LineCount] = slot;
-    if (pc::Eof(f)) last = true;
-    if (line.compare(0, kMarker.size(), kMarker) == 0) {
-      ++SlideCount;
-      if (SlideCount == 99) last = true;
-      SlideStart[SlideCount] = LineCount;
-    }
+    if (format::IsMarker(line)) SlideStart[++SlideCount] = LineCount;
+    last = pc::Eof(f) || format::LastLineRead(LineCount, SlideCount);
   }
   pc::Check(pc::Close(f));
   pc::FreeMem(buffer);

@@ -1,275 +1,273 @@
-// The table of contents and the four index pages. Index references are
-// section-page numbers as the page footers print them; the index tests check
-// each one against the page that carries its topic.
+// The table of contents and the index of the printed slide show, at the
+// printer's power-up settings: the contents from the catalogue, the index
+// from its table. Index references are section-page numbers as the page
+// footers print them; the index tests check each one against the page that
+// carries its topic.
 #include "show/contents.h"
 
-const std::string_view ContentsText =
-    // Page 1: the table of contents.
-    "\r\n"
-    "                VELNORA (tm) PAYROLL 3.10  -  TABLE OF CONTENTS\r\n"
-    "                  OF SLIDE SHOW DOCUMENTATION AS AT MARCH 1990\r\n"
-    "                 ----------------------------------------------\r\n"
-    "\r\n"
-    "          Kelvane Software Ltd.\r\n"
-    "          1207 Larchmere Crescent, Brankston, Ontario, Canada  L9Z 4K2\r\n"
-    "          Telephone 416-555-0142\r\n"
-    "\r\n"
-    "          SECTION   NUMBER OF   CONTENTS\r\n"
-    "            ID        PAGES\r\n"
-    "          -------   ---------   ---------------------------------------------\r\n"
-    "\r\n"
-    "            01         3       INTRODUCTION AND MAIN MENU\r\n"
-    "\r\n"
-    "            02        21       CONFIGURING THE PAYROLL\r\n"
-    "\r\n"
-    "            03        11       ADDING NEW EMPLOYEES\r\n"
-    "\r\n"
-    "            04         4       CHANGING EMPLOYEE RECORDS\r\n"
-    "\r\n"
-    "            05         4       INITIAL YEAR-TO-DATE TRANSFER\r\n"
-    "\r\n"
-    "            06         3       TERMINATING AND REHIRING EMPLOYEES\r\n"
-    "\r\n"
-    "            07         5       EMPLOYEE LISTS, LABELS AND REPORTS\r\n"
-    "\r\n"
-    "            08         6       THE PAY CYCLE: PAY ENTRY AND CHEQUES\r\n"
-    "\r\n"
-    "            09         6       BACKING UP AND RESTORING PAYROLL FILES\r\n"
-    "\r\n"
-    "            10         6       RUNNING SEVERAL PAYROLL FILES\r\n"
-    "\r\n"
-    "            11        14       PASSWORDS AND FILE ENCRYPTION\r\n"
-    "\r\n"
-    "            12         8       EXPORTING TO SPREADSHEET PROGRAMS\r\n"
-    "\r\n"
-    "            13         5       EXPORTING TO DATABASE PROGRAMS\r\n"
-    "\r\n"
-    "            14         8       QUARTER END, YEAR END AND UTILITIES\r\n"
-    "\r\n"
-    "          Every page carries its section and page number in its footer, so\r\n"
-    "          PAGE 02-08 is page 8 of section 2. The index follows.\r\n"
-    "\f"
-    // Page 2: index, 1 of 4.
-    "\r\n"
-    "                           VELNORA (tm) PAYROLL 3.10\r\n"
-    "               INDEX TO SLIDE SHOW DOCUMENTATION AS AT MARCH 1990\r\n"
-    "               --------------------------------------------------\r\n"
-    "\r\n"
-    "          Kelvane Software Ltd.\r\n"
-    "          1207 Larchmere Crescent, Brankston, Ontario, Canada  L9Z 4K2\r\n"
-    "          Telephone 416-555-0142\r\n"
-    "\r\n"
-    "          Pages are numbered within each section, as every page footer shows:\r\n"
-    "          a reference such as 02-08 means section 02, page 08.  References are\r\n"
-    "          separated by commas, and 02-03 to 02-05 stands for pages 3 to 5.\r\n"
-    "\r\n"
-    "          AFTER THREE WRONG TRIES, 11-06\r\n"
-    "          ALWAYS KNOW WHICH FILE IS OPEN, 10-06\r\n"
-    "          BACKING UP AN ENCRYPTED FILE, 11-11\r\n"
-    "          BACKING UP EACH PAYROLL FILE, 10-06\r\n"
-    "          BACKING UP TO DISKETTES, 09-02\r\n"
-    "          BACKUP AND RESTORE MENU, 09-01\r\n"
-    "          BAR CHART OF THE FIGURES, 12-08\r\n"
-    "          BIRTHDAY AND ANNIVERSARY LIST, 07-05\r\n"
-    "          BONUS, 02-06, 02-07, 02-10, 02-11, 08-03\r\n"
-    "          CALCULATING PAY WITH F8, 08-04\r\n"
-    "          CHANGING A PAY RATE, 04-03\r\n"
-    "          CHECKING A BACKUP SET, 09-06\r\n"
-    "          CHECKING THE TRANSFER, 05-04\r\n"
-    "          CHEQUE LAYOUT, 02-16\r\n"
-    "          CHEQUE NUMBERS AND PRINTING, 02-17\r\n"
-    "          CHEQUES, 08-01, 08-02, 08-05, 08-06\r\n"
-    "          CHOOSING THE COLUMNS, 12-03\r\n"
-    "          CHOOSING THE DATA, 12-02\r\n"
-    "          CHOOSING THE PAY GROUP AND THE PAY DATE, 08-02\r\n"
-    "          CLERK PASSWORD AND WHAT THE CLERK MAY DO, 11-04\r\n"
-    "          CLOSING THE YEAR, 14-05\r\n"
-    "          COMMA-DELIMITED FILE, 12-05\r\n"
-    "          COMMISSION, 02-06, 02-07, 02-11, 03-05, 04-03, 07-03, 08-03\r\n"
-    "          COMPANY NAME AND ADDRESS, 02-02\r\n"
-    "          CONFIGURATION MENU, 02-01\r\n"
-    "          COPYING THE CONFIGURATION OF ANOTHER FILE, 10-04\r\n"
-    "          CSV FILES, 12-04\r\n"
-    "          CTRL (FIELD EDITOR KEYS), 01-03, 03-11\r\n"
-    "          DATA DIRECTORY, 02-19\r\n"
-    "          DATAVAULT III, 11-10, 12-04, 13-04, 13-05\r\n"
-    "          DECRYPTING THE EMPLOYEE FILE, 11-11\r\n"
-    "          DEDUCTION TYPES, 02-12\r\n"
-    "          DEDUCTIONS SCREEN, 03-07\r\n"
-    "          DISKETTES, 09-01, 09-02, 09-05, 09-06\r\n"
-    "          EARNINGS TYPES, 02-10\r\n"
-    "          EMPLOYEE LIST ON SCREEN AND ON PAPER, 07-03\r\n"
-    "          EMPLOYEE LOOK-UP LIST, 04-02\r\n"
-    "          EMPLOYEE NUMBER, 03-01 to 03-03\r\n"
-    "          EMPLOYEE UPDATES MENU, 03-01\r\n"
-    "          EMPLOYEE YEAR-END TAX FORMS, 14-04\r\n"
-    "          EMPLOYER CONTRIBUTIONS, 02-14\r\n"
-    "\f"
-    // Page 3: index, 2 of 4.
-    "\r\n"
-    "                           VELNORA (tm) PAYROLL 3.10\r\n"
-    "               INDEX TO SLIDE SHOW DOCUMENTATION AS AT MARCH 1990\r\n"
-    "               --------------------------------------------------\r\n"
-    "\r\n"
-    "          Kelvane Software Ltd.\r\n"
-    "          1207 Larchmere Crescent, Brankston, Ontario, Canada  L9Z 4K2\r\n"
-    "          Telephone 416-555-0142\r\n"
-    "\r\n"
-    "          Pages are numbered within each section, as every page footer shows:\r\n"
-    "          a reference such as 02-08 means section 02, page 08.  References are\r\n"
-    "          separated by commas, and 02-03 to 02-05 stands for pages 3 to 5.\r\n"
-    "\r\n"
-    "          EMPLOYER CONTRIBUTIONS SCREEN, 03-08\r\n"
-    "          EMPLOYER NUMBERS, 02-03\r\n"
-    "          ENCRYPTING THE EMPLOYEE FILE, 11-09\r\n"
-    "          ENCRYPTION, 01-02, 11-01, 11-08, 11-10, 11-11, 11-14\r\n"
-    "          ENCRYPTION PROGRESS SCREEN, 11-10\r\n"
-    "          ENTERING HOURS AND EARNINGS, 08-03\r\n"
-    "          EXPORT FILE: WORKSHEET OR COMMA-DELIMITED, 12-04\r\n"
-    "          EXPORT MENU, 12-01\r\n"
-    "          EXPORT UNDER WAY, 12-05\r\n"
-    "          EXPORTING A DATABASE FILE, 13-01\r\n"
-    "          EXPORTING FROM AN ENCRYPTED FILE, 11-12\r\n"
-    "          F1 (EDITOR HELP), 01-03, 03-11\r\n"
-    "          F8 (CALC PAY), 08-03, 08-04\r\n"
-    "          F8 (TRANSFER SUM SCREEN), 05-02, 05-03\r\n"
-    "          FEDERAL TAX, 02-05 to 02-07\r\n"
-    "          FEDERAL TAX SETTINGS, 02-06\r\n"
-    "          FEDERAL TAX TABLES, 02-05\r\n"
-    "          FIELD EDITOR KEYS (F1 HELP), 03-11\r\n"
-    "          FIELDS OF THE DATABASE FILE, 13-02\r\n"
-    "          FILE IN RECORDEX: BROWSING THE RECORDS, 13-03\r\n"
-    "          FILE NAMES AND DIRECTORIES, 10-04\r\n"
-    "          FINDING AN EMPLOYEE, 04-01\r\n"
-    "          FISCAL YEAR AND QUARTERS, 02-03\r\n"
-    "          GENERAL LEDGER, 02-10, 02-14, 02-15\r\n"
-    "          GENERAL LEDGER ACCOUNT NUMBERS, 02-15\r\n"
-    "          GRIDCALC, 11-12, 12-04, 12-05, 12-07, 12-08\r\n"
-    "          HEALTH PLAN, 02-12 to 02-14, 03-07, 03-08, 08-03, 08-04\r\n"
-    "          HELP THE MESSAGE LINE AND THE KEY LINE, 01-03\r\n"
-    "          IF A PASSWORD IS FORGOTTEN, 11-13\r\n"
-    "          INSTALLING THE NEW YEAR'S FEDERAL TAX TABLES, 14-06\r\n"
-    "          KEEPING OR RELEASING THE RECORD, 03-10\r\n"
-    "          KEEPING SEVERAL GENERATIONS, 09-06\r\n"
-    "          KELBACK.BAT, 01-01, 09-03, 09-06\r\n"
-    "          KELBACK.BAT BATCH FILE, 09-03\r\n"
-    "          KELMAR.CNF, 01-01, 02-19, 02-21, 09-01, 10-04\r\n"
-    "          KELMAR.DTA, 09-01\r\n"
-    "          LEAVING THE CONFIGURATION, 02-21\r\n"
-    "          LEAVING THE PROGRAM, 01-03\r\n"
-    "          LOCAL TAXES, 02-09\r\n"
-    "          MAILING LABELS, 03-04, 07-01, 07-04\r\n"
-    "          MAIN MENU, 01-02\r\n"
-    "          MAKING A NEW PAYROLL FILE, 10-03\r\n"
-    "\f"
-    // Page 4: index, 3 of 4.
-    "\r\n"
-    "                           VELNORA (tm) PAYROLL 3.10\r\n"
-    "               INDEX TO SLIDE SHOW DOCUMENTATION AS AT MARCH 1990\r\n"
-    "               --------------------------------------------------\r\n"
-    "\r\n"
-    "          Kelvane Software Ltd.\r\n"
-    "          1207 Larchmere Crescent, Brankston, Ontario, Canada  L9Z 4K2\r\n"
-    "          Telephone 416-555-0142\r\n"
-    "\r\n"
-    "          Pages are numbered within each section, as every page footer shows:\r\n"
-    "          a reference such as 02-08 means section 02, page 08.  References are\r\n"
-    "          separated by commas, and 02-03 to 02-05 stands for pages 3 to 5.\r\n"
-    "\r\n"
-    "          NEW EMPLOYEE NUMBER, 03-02\r\n"
-    "          NEW PAYROLL YEAR, 14-05\r\n"
-    "          NOTES SCREEN, 03-10\r\n"
-    "          ONE PROGRAM SEVERAL PAYROLL FILES, 10-01\r\n"
-    "          OVERTIME, 02-10, 02-11, 03-05, 05-02, 08-03, 12-08\r\n"
-    "          PASSWORD AT START-UP, 11-05\r\n"
-    "          PASSWORDS AND ENCRYPTION MENU, 11-01\r\n"
-    "          PAY DATES, 02-04, 02-05\r\n"
-    "          PAY DATES OF THE YEAR, 02-05\r\n"
-    "          PAY ENTRY AND CHEQUES MENU, 08-01\r\n"
-    "          PAY FREQUENCIES AND PAY DATES, 02-04\r\n"
-    "          PAY RATES AND PAY FREQUENCY SCREEN, 03-05\r\n"
-    "          PAY REGISTER, 08-01, 08-04, 08-05\r\n"
-    "          PENSION, 02-01, 02-09, 02-12 to 02-14, 03-08, 05-04, 08-03, 08-04\r\n"
-    "          PENSION AND SAVINGS PLANS, 02-13\r\n"
-    "          PERSONAL DATA SCREEN, 03-04\r\n"
-    "          PGDN AND PGUP, 07-03, 13-03\r\n"
-    "          POSTING THE PAY TO THE YEAR-TO-DATE TOTALS, 08-06\r\n"
-    "          PRINTER SET-UP, 02-18\r\n"
-    "          PRINTING A TEST PATTERN, 02-17\r\n"
-    "          PRINTING CHEQUES AND STUBS ALIGNING THE FORMS, 08-05\r\n"
-    "          PRINTING MAILING LABELS, 07-04\r\n"
-    "          PURGING TERMINATED EMPLOYEES, 14-08\r\n"
-    "          PURGING TERMINATED EMPLOYEES AT YEAR END, 06-03\r\n"
-    "          QUARTER, 14-01 to 14-08\r\n"
-    "          QUARTER END AND YEAR END MENU, 14-01\r\n"
-    "          QUARTER-END REPORTS, 14-02\r\n"
-    "          QUERY IN DATAVAULT III, 13-04\r\n"
-    "          RATE HISTORY, 03-03, 03-05, 04-03, 04-04, 06-02, 07-01, 07-05\r\n"
-    "          RATE LIST AND THE SENIORITY REPORT, 07-05\r\n"
-    "          RECORD OF WRONG PASSWORDS, 11-07\r\n"
-    "          RECORDEX, 11-10, 12-04, 13-03\r\n"
-    "          REGULAR OVERTIME AND HOLIDAY PAY, 02-11\r\n"
-    "          REHIRING A FORMER EMPLOYEE, 06-02\r\n"
-    "          REMOVING PASSWORDS, 11-05\r\n"
-    "          RENUMBERING EMPLOYEES, 14-08\r\n"
-    "          REPORT IN DATAVAULT III, 13-05\r\n"
-    "          REPORT OPTIONS: WHICH EMPLOYEES AND WHERE TO, 07-02\r\n"
-    "          REPORTS AND LISTS MENU, 07-01\r\n"
-    "          RESTORING PAYROLL FILES FROM DISKETTES, 09-05\r\n"
-    "          SAVING THE CHANGES, 04-04\r\n"
-    "          SAVING THE CONFIGURATION, 02-21\r\n"
-    "\f"
-    // Page 5: index, 4 of 4.
-    "\r\n"
-    "                           VELNORA (tm) PAYROLL 3.10\r\n"
-    "               INDEX TO SLIDE SHOW DOCUMENTATION AS AT MARCH 1990\r\n"
-    "               --------------------------------------------------\r\n"
-    "\r\n"
-    "          Kelvane Software Ltd.\r\n"
-    "          1207 Larchmere Crescent, Brankston, Ontario, Canada  L9Z 4K2\r\n"
-    "          Telephone 416-555-0142\r\n"
-    "\r\n"
-    "          Pages are numbered within each section, as every page footer shows:\r\n"
-    "          a reference such as 02-08 means section 02, page 08.  References are\r\n"
-    "          separated by commas, and 02-03 to 02-05 stands for pages 3 to 5.\r\n"
-    "\r\n"
-    "          SCREEN COLOURS, 02-19\r\n"
-    "          SCREEN SELECT MENU, 03-03\r\n"
-    "          SECURITY CHECKLIST, 11-14\r\n"
-    "          SELECT PAYROLL FILE SCREEN, 10-02\r\n"
-    "          SETTING THE SUPERVISOR PASSWORD, 11-03\r\n"
-    "          SICK LEAVE, 02-04, 02-10, 02-11, 02-20, 03-01, 03-04, 03-09, 05-03,\r\n"
-    "              07-01\r\n"
-    "          SOCIAL SECURITY, 03-04, 03-06, 03-08\r\n"
-    "          START-UP SCREEN, 01-01\r\n"
-    "          STARTING IN MID-YEAR, 05-01\r\n"
-    "          STARTING THE PAYROLL PROGRAM, 01-01\r\n"
-    "          STATE TAX, 02-03, 02-07 to 02-09\r\n"
-    "          STATE TAX BRACKETS, 02-08\r\n"
-    "          STATE TAX SETUP, 02-07\r\n"
-    "          SUPERVISOR AND CLERK: WHO MAY DO WHAT, 11-02\r\n"
-    "          SWITCHING TO ANOTHER PAYROLL FILE, 10-05\r\n"
-    "          TABULON, 11-12, 12-04 to 12-06\r\n"
-    "          TAX STATUS SCREEN, 03-06\r\n"
-    "          TERMINATED EMPLOYEES, 06-02, 06-03\r\n"
-    "          TERMINATED EMPLOYEES IN LISTS, 06-02\r\n"
-    "          TERMINATING AN EMPLOYEE, 06-01\r\n"
-    "          TRANSFER SCREEN 1: EARNINGS AND TAXES, 05-02\r\n"
-    "          TRANSFER SCREEN 2: DEDUCTIONS AND F8, 05-03\r\n"
-    "          UNION DUES AND HEALTH PLAN, 02-13\r\n"
-    "          UTILITIES: CHECKING AND REBUILDING THE INDEX, 14-07\r\n"
-    "          VACATION, 02-04, 02-10, 02-11, 02-20\r\n"
-    "          VACATION AND SICK LEAVE SCREEN, 03-09\r\n"
-    "          VACATION AND SICK-LEAVE ACCRUAL, 02-20\r\n"
-    "          VACATION BONUS AND COMMISSION, 02-11\r\n"
-    "          VOIDING A CHEQUE, 08-06\r\n"
-    "          WHAT AN ENCRYPTED FILE LOOKS LIKE, 11-10\r\n"
-    "          WHAT THE CLERK SEES, 11-07\r\n"
-    "          WHEN TO BACK UP, 09-04\r\n"
-    "          WHY ENCRYPT THE EMPLOYEE FILE, 11-08\r\n"
-    "          WORKSHEET IN TABULON WITH A TOTALS FORMULA, 12-06\r\n"
-    "          WRONG PASSWORD, 11-06\r\n"
-    "          YEAR END, 14-01 to 14-07\r\n"
-    "          YEAR-END CLOSING PROCEDURE, 14-03\r\n"
-    "          YEAR-TO-DATE TOTALS IN GRIDCALC, 12-07\r\n"
-    "\f";
+#include <span>
+
+#include "console/text.h"
+#include "show/catalogue.h"
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kPageEnd = "\f";
+constexpr std::string_view kIndent = "          ";
+
+constexpr std::string_view kContentsHeading[] = {
+    "                VELNORA (tm) PAYROLL 3.10  -  TABLE OF CONTENTS",
+    "                  OF SLIDE SHOW DOCUMENTATION AS AT MARCH 1990",
+    "                 ----------------------------------------------",
+};
+constexpr std::string_view kContentsColumns[] = {
+    "          SECTION   NUMBER OF   CONTENTS",
+    "            ID        PAGES",
+    "          -------   ---------   ---------------------------------------------",
+};
+constexpr std::string_view kContentsFooting[] = {
+    "          Every page carries its section and page number in its footer, so",
+    "          PAGE 02-08 is page 8 of section 2. The index follows.",
+};
+
+constexpr std::string_view kIndexHeading[] = {
+    "                           VELNORA (tm) PAYROLL 3.10",
+    "               INDEX TO SLIDE SHOW DOCUMENTATION AS AT MARCH 1990",
+    "               --------------------------------------------------",
+};
+constexpr std::string_view kIndexGuide[] = {
+    "          Pages are numbered within each section, as every page footer shows:",
+    "          a reference such as 02-08 means section 02, page 08.  References are",
+    "          separated by commas, and 02-03 to 02-05 stands for pages 3 to 5.",
+};
+
+// The index in alphabetical order, as it falls on its four pages; a line
+// that starts with blanks goes on with the references of the one before.
+constexpr std::string_view kIndexPage1[] = {
+    "AFTER THREE WRONG TRIES, 11-06",
+    "ALWAYS KNOW WHICH FILE IS OPEN, 10-06",
+    "BACKING UP AN ENCRYPTED FILE, 11-11",
+    "BACKING UP EACH PAYROLL FILE, 10-06",
+    "BACKING UP TO DISKETTES, 09-02",
+    "BACKUP AND RESTORE MENU, 09-01",
+    "BAR CHART OF THE FIGURES, 12-08",
+    "BIRTHDAY AND ANNIVERSARY LIST, 07-05",
+    "BONUS, 02-06, 02-07, 02-10, 02-11, 08-03",
+    "CALCULATING PAY WITH F8, 08-04",
+    "CHANGING A PAY RATE, 04-03",
+    "CHECKING A BACKUP SET, 09-06",
+    "CHECKING THE TRANSFER, 05-04",
+    "CHEQUE LAYOUT, 02-16",
+    "CHEQUE NUMBERS AND PRINTING, 02-17",
+    "CHEQUES, 08-01, 08-02, 08-05, 08-06",
+    "CHOOSING THE COLUMNS, 12-03",
+    "CHOOSING THE DATA, 12-02",
+    "CHOOSING THE PAY GROUP AND THE PAY DATE, 08-02",
+    "CLERK PASSWORD AND WHAT THE CLERK MAY DO, 11-04",
+    "CLOSING THE YEAR, 14-05",
+    "COMMA-DELIMITED FILE, 12-05",
+    "COMMISSION, 02-06, 02-07, 02-11, 03-05, 04-03, 07-03, 08-03",
+    "COMPANY NAME AND ADDRESS, 02-02",
+    "CONFIGURATION MENU, 02-01",
+    "COPYING THE CONFIGURATION OF ANOTHER FILE, 10-04",
+    "CSV FILES, 12-04",
+    "CTRL (FIELD EDITOR KEYS), 01-03, 03-11",
+    "DATA DIRECTORY, 02-19",
+    "DATAVAULT III, 11-10, 12-04, 13-04, 13-05",
+    "DECRYPTING THE EMPLOYEE FILE, 11-11",
+    "DEDUCTION TYPES, 02-12",
+    "DEDUCTIONS SCREEN, 03-07",
+    "DISKETTES, 09-01, 09-02, 09-05, 09-06",
+    "EARNINGS TYPES, 02-10",
+    "EMPLOYEE LIST ON SCREEN AND ON PAPER, 07-03",
+    "EMPLOYEE LOOK-UP LIST, 04-02",
+    "EMPLOYEE NUMBER, 03-01 to 03-03",
+    "EMPLOYEE UPDATES MENU, 03-01",
+    "EMPLOYEE YEAR-END TAX FORMS, 14-04",
+    "EMPLOYER CONTRIBUTIONS, 02-14",
+};
+
+constexpr std::string_view kIndexPage2[] = {
+    "EMPLOYER CONTRIBUTIONS SCREEN, 03-08",
+    "EMPLOYER NUMBERS, 02-03",
+    "ENCRYPTING THE EMPLOYEE FILE, 11-09",
+    "ENCRYPTION, 01-02, 11-01, 11-08, 11-10, 11-11, 11-14",
+    "ENCRYPTION PROGRESS SCREEN, 11-10",
+    "ENTERING HOURS AND EARNINGS, 08-03",
+    "EXPORT FILE: WORKSHEET OR COMMA-DELIMITED, 12-04",
+    "EXPORT MENU, 12-01",
+    "EXPORT UNDER WAY, 12-05",
+    "EXPORTING A DATABASE FILE, 13-01",
+    "EXPORTING FROM AN ENCRYPTED FILE, 11-12",
+    "F1 (EDITOR HELP), 01-03, 03-11",
+    "F8 (CALC PAY), 08-03, 08-04",
+    "F8 (TRANSFER SUM SCREEN), 05-02, 05-03",
+    "FEDERAL TAX, 02-05 to 02-07",
+    "FEDERAL TAX SETTINGS, 02-06",
+    "FEDERAL TAX TABLES, 02-05",
+    "FIELD EDITOR KEYS (F1 HELP), 03-11",
+    "FIELDS OF THE DATABASE FILE, 13-02",
+    "FILE IN RECORDEX: BROWSING THE RECORDS, 13-03",
+    "FILE NAMES AND DIRECTORIES, 10-04",
+    "FINDING AN EMPLOYEE, 04-01",
+    "FISCAL YEAR AND QUARTERS, 02-03",
+    "GENERAL LEDGER, 02-10, 02-14, 02-15",
+    "GENERAL LEDGER ACCOUNT NUMBERS, 02-15",
+    "GRIDCALC, 11-12, 12-04, 12-05, 12-07, 12-08",
+    "HEALTH PLAN, 02-12 to 02-14, 03-07, 03-08, 08-03, 08-04",
+    "HELP THE MESSAGE LINE AND THE KEY LINE, 01-03",
+    "IF A PASSWORD IS FORGOTTEN, 11-13",
+    "INSTALLING THE NEW YEAR'S FEDERAL TAX TABLES, 14-06",
+    "KEEPING OR RELEASING THE RECORD, 03-10",
+    "KEEPING SEVERAL GENERATIONS, 09-06",
+    "KELBACK.BAT, 01-01, 09-03, 09-06",
+    "KELBACK.BAT BATCH FILE, 09-03",
+    "KELMAR.CNF, 01-01, 02-19, 02-21, 09-01, 10-04",
+    "KELMAR.DTA, 09-01",
+    "LEAVING THE CONFIGURATION, 02-21",
+    "LEAVING THE PROGRAM, 01-03",
+    "LOCAL TAXES, 02-09",
+    "MAILING LABELS, 03-04, 07-01, 07-04",
+    "MAIN MENU, 01-02",
+    "MAKING A NEW PAYROLL FILE, 10-03",
+};
+
+constexpr std::string_view kIndexPage3[] = {
+    "NEW EMPLOYEE NUMBER, 03-02",
+    "NEW PAYROLL YEAR, 14-05",
+    "NOTES SCREEN, 03-10",
+    "ONE PROGRAM SEVERAL PAYROLL FILES, 10-01",
+    "OVERTIME, 02-10, 02-11, 03-05, 05-02, 08-03, 12-08",
+    "PASSWORD AT START-UP, 11-05",
+    "PASSWORDS AND ENCRYPTION MENU, 11-01",
+    "PAY DATES, 02-04, 02-05",
+    "PAY DATES OF THE YEAR, 02-05",
+    "PAY ENTRY AND CHEQUES MENU, 08-01",
+    "PAY FREQUENCIES AND PAY DATES, 02-04",
+    "PAY RATES AND PAY FREQUENCY SCREEN, 03-05",
+    "PAY REGISTER, 08-01, 08-04, 08-05",
+    "PENSION, 02-01, 02-09, 02-12 to 02-14, 03-08, 05-04, 08-03, 08-04",
+    "PENSION AND SAVINGS PLANS, 02-13",
+    "PERSONAL DATA SCREEN, 03-04",
+    "PGDN AND PGUP, 07-03, 13-03",
+    "POSTING THE PAY TO THE YEAR-TO-DATE TOTALS, 08-06",
+    "PRINTER SET-UP, 02-18",
+    "PRINTING A TEST PATTERN, 02-17",
+    "PRINTING CHEQUES AND STUBS ALIGNING THE FORMS, 08-05",
+    "PRINTING MAILING LABELS, 07-04",
+    "PURGING TERMINATED EMPLOYEES, 14-08",
+    "PURGING TERMINATED EMPLOYEES AT YEAR END, 06-03",
+    "QUARTER, 14-01 to 14-08",
+    "QUARTER END AND YEAR END MENU, 14-01",
+    "QUARTER-END REPORTS, 14-02",
+    "QUERY IN DATAVAULT III, 13-04",
+    "RATE HISTORY, 03-03, 03-05, 04-03, 04-04, 06-02, 07-01, 07-05",
+    "RATE LIST AND THE SENIORITY REPORT, 07-05",
+    "RECORD OF WRONG PASSWORDS, 11-07",
+    "RECORDEX, 11-10, 12-04, 13-03",
+    "REGULAR OVERTIME AND HOLIDAY PAY, 02-11",
+    "REHIRING A FORMER EMPLOYEE, 06-02",
+    "REMOVING PASSWORDS, 11-05",
+    "RENUMBERING EMPLOYEES, 14-08",
+    "REPORT IN DATAVAULT III, 13-05",
+    "REPORT OPTIONS: WHICH EMPLOYEES AND WHERE TO, 07-02",
+    "REPORTS AND LISTS MENU, 07-01",
+    "RESTORING PAYROLL FILES FROM DISKETTES, 09-05",
+    "SAVING THE CHANGES, 04-04",
+    "SAVING THE CONFIGURATION, 02-21",
+};
+
+constexpr std::string_view kIndexPage4[] = {
+    "SCREEN COLOURS, 02-19",
+    "SCREEN SELECT MENU, 03-03",
+    "SECURITY CHECKLIST, 11-14",
+    "SELECT PAYROLL FILE SCREEN, 10-02",
+    "SETTING THE SUPERVISOR PASSWORD, 11-03",
+    "SICK LEAVE, 02-04, 02-10, 02-11, 02-20, 03-01, 03-04, 03-09, 05-03,",
+    "    07-01",
+    "SOCIAL SECURITY, 03-04, 03-06, 03-08",
+    "START-UP SCREEN, 01-01",
+    "STARTING IN MID-YEAR, 05-01",
+    "STARTING THE PAYROLL PROGRAM, 01-01",
+    "STATE TAX, 02-03, 02-07 to 02-09",
+    "STATE TAX BRACKETS, 02-08",
+    "STATE TAX SETUP, 02-07",
+    "SUPERVISOR AND CLERK: WHO MAY DO WHAT, 11-02",
+    "SWITCHING TO ANOTHER PAYROLL FILE, 10-05",
+    "TABULON, 11-12, 12-04 to 12-06",
+    "TAX STATUS SCREEN, 03-06",
+    "TERMINATED EMPLOYEES, 06-02, 06-03",
+    "TERMINATED EMPLOYEES IN LISTS, 06-02",
+    "TERMINATING AN EMPLOYEE, 06-01",
+    "TRANSFER SCREEN 1: EARNINGS AND TAXES, 05-02",
+    "TRANSFER SCREEN 2: DEDUCTIONS AND F8, 05-03",
+    "UNION DUES AND HEALTH PLAN, 02-13",
+    "UTILITIES: CHECKING AND REBUILDING THE INDEX, 14-07",
+    "VACATION, 02-04, 02-10, 02-11, 02-20",
+    "VACATION AND SICK LEAVE SCREEN, 03-09",
+    "VACATION AND SICK-LEAVE ACCRUAL, 02-20",
+    "VACATION BONUS AND COMMISSION, 02-11",
+    "VOIDING A CHEQUE, 08-06",
+    "WHAT AN ENCRYPTED FILE LOOKS LIKE, 11-10",
+    "WHAT THE CLERK SEES, 11-07",
+    "WHEN TO BACK UP, 09-04",
+    "WHY ENCRYPT THE EMPLOYEE FILE, 11-08",
+    "WORKSHEET IN TABULON WITH A TOTALS FORMULA, 12-06",
+    "WRONG PASSWORD, 11-06",
+    "YEAR END, 14-01 to 14-07",
+    "YEAR-END CLOSING PROCEDURE, 14-03",
+    "YEAR-TO-DATE TOTALS IN GRIDCALC, 12-07",
+};
+constexpr std::span<const std::string_view> kIndexPages[] = {kIndexPage1, kIndexPage2, kIndexPage3, kIndexPage4};
+
+void AddLine(std::string& text, std::string_view line) {
+  text += line;
+  text += kLineEnd;
+}
+
+void AddLines(std::string& text, std::span<const std::string_view> lines, std::string_view indent = {}) {
+  for (const std::string_view line : lines) {
+    text += indent;
+    AddLine(text, line);
+  }
+}
+
+// A page's heading and the maker's address, with the telephone number as
+// it was at the date of the documentation.
+void AddHeading(std::string& text, std::span<const std::string_view> heading) {
+  AddLine(text, "");
+  AddLines(text, heading);
+  AddLine(text, "");
+  const std::string indent(kIndent);
+  AddLine(text, indent + Vendor.Name);
+  AddLine(text, indent + Vendor.Street + ", " + Vendor.Town + ", " + Vendor.Province + ", " + Vendor.Country + "  " +
+                    Vendor.PostalCode);
+  AddLine(text, indent + "Telephone " + Vendor.OldAreaCode + Vendor.LocalNumber);
+  AddLine(text, "");
+}
+
+}  // namespace
+
+std::string ContentsText() {
+  std::string text;
+  AddHeading(text, kContentsHeading);
+  AddLines(text, kContentsColumns);
+  AddLine(text, "");
+  // The ID under SECTION, the pages under NUMBER OF and the title under CONTENTS.
+  for (int k = 1; k <= kSections; ++k) {
+    AddLine(text, "            " + ZeroPad(k, 2) + RightAligned(SectionCatalogue[k].Pages, 10) +
+                      "       " + SectionCatalogue[k].Title);
+    AddLine(text, "");
+  }
+  AddLines(text, kContentsFooting);
+  text += kPageEnd;
+  for (const auto page : kIndexPages) {
+    AddHeading(text, kIndexHeading);
+    AddLines(text, kIndexGuide);
+    AddLine(text, "");
+    AddLines(text, page, kIndent);
+    text += kPageEnd;
+  }
+  return text;
+}

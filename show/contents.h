@@ -2,6 +2,6 @@
 // of text at the printer's power-up settings, each ended by a form feed.
 #pragma once
 
-#include <string_view>
+#include <string>
 
-extern const std::string_view ContentsText;
+std::string ContentsText();

@@ -99,12 +99,6 @@ int CountOf(const PrinterCodeRecord& r) { return std::min<int>(r.Count, kMaxCode
 
 int FieldColumn(int function) { return 12 * function + 9; }
 
-std::string RightAligned(int value, int width) {
-  std::string s = std::to_string(value);
-  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<size_t>(width) - s.size(), ' ');
-  return s;
-}
-
 std::string GridRow(const char* label, const std::array<const char*, 5>* cells) {
   std::string row = label;
   row += kVertical;

@@ -6,6 +6,7 @@
 #include "console/edition.h"
 #include "console/screen.h"
 #include "console/text.h"
+#include "format/slideshow.h"
 #include "show/catalogue.h"
 #include "show/charmaps.h"
 #include "show/printcodes.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr std::string_view kMarginText = "            ";  // room for the binder's punch holes
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr int kImageBytes = sizeof(ScreenImage);
-constexpr int kScreenColumns = 80;
 
 // Footer texts by Edition; the page identification follows.
 constexpr const char* kFooterTexts[] = {
@@ -40,7 +39,7 @@ void PrintTextLine(std::string_view text) {
 }
 
 const std::string& BorderLine() {
-  static const std::string border = "+" + std::string(kScreenColumns, '-') + "+";
+  static const std::string border = "+" + std::string(format::kColumns, '-') + "+";
   return border;
 }
 
@@ -57,21 +56,21 @@ void PrintSection(int k) {
   // The slides are only read: a read-only copy must print as well.
   const int savedMode = pc::FileMode();
   pc::SetFileMode(pc::kReadOnly);
-  const int opened = pc::Reset(scn, kImageBytes);
+  const int opened = pc::Reset(scn, format::kScreenBytes);
   pc::SetFileMode(savedMode);
   pc::Check(opened);
-  PrintedPage.Image = static_cast<uint8_t*>(pc::GetMem(kImageBytes));
+  PrintedPage.Image = static_cast<uint8_t*>(pc::GetMem(format::kScreenBytes));
 
   for (int s = 1; SlideStart[s] != 0; ++s) {
     const int n = SlideStart[s + 1] != 0 ? SlideStart[s + 1] - SlideStart[s] - 1 : LineCount - SlideStart[s];
-    if (PrintedPage.LinesOnPage + n + kImageLines > kLastLineOnPage)
+    if (!format::SlideFits(PrintedPage.LinesOnPage, n))
       while (PrintedPage.LinesOnPage != 0) PrintBlankLine();
     PrintSlideImage();
     for (int i = SlideStart[s] + 1; i <= SlideStart[s] + n; ++i) {
       PrintTextLine(LineText(SlideLines[i]));
       CountPrintedLine();
     }
-    if (PrintedPage.LinesOnPage < kGapLimit) PrintBlankLine();
+    if (format::GapAfterSlide(PrintedPage.LinesOnPage)) PrintBlankLine();
   }
   while (PrintedPage.LinesOnPage != 0) PrintBlankLine();
 
@@ -84,26 +83,26 @@ void PrintSection(int k) {
 void PrintSlideImage() {
   pc::Check(pc::BlockRead(PrintedPage.ScreenFile, PrintedPage.Image, 1, nullptr));
   std::string block;
-  block.reserve(kImageLines * (kMarginText.size() + kScreenColumns + 4));
+  block.reserve(format::kImageLines * (kMarginText.size() + format::kColumns + 4));
   const auto frame = [&](std::string_view text) {
     if (!MarginByCode) block += kMarginText;
     block += text;
     block += kLineEnd;
   };
   frame(BorderLine());
-  std::string row(kScreenColumns + 2, '|');
-  for (int r = 0; r < pc::kRows; ++r) {
-    const uint8_t* cells = PrintedPage.Image + r * kScreenColumns * 2;
-    for (int c = 0; c < kScreenColumns; ++c) row[c + 1] = static_cast<char>(PrintCharMap[cells[c * 2]]);
+  std::string row(format::kColumns + 2, '|');
+  for (int r = 0; r < format::kRows; ++r) {
+    const uint8_t* cells = PrintedPage.Image + r * format::kColumns * 2;
+    for (int c = 0; c < format::kColumns; ++c) row[c + 1] = static_cast<char>(PrintCharMap[cells[c * 2]]);
     frame(row);
   }
   frame(BorderLine());
   Print(block);
-  PrintedPage.LinesOnPage += kImageLines;
+  PrintedPage.LinesOnPage += format::kImageLines;
 }
 
 void CountPrintedLine() {
-  if (++PrintedPage.LinesOnPage > kLastLineOnPage) PrintPageFooter();
+  if (format::PageFull(++PrintedPage.LinesOnPage)) PrintPageFooter();
 }
 
 void PrintBlankLine() {

@@ -21,10 +21,6 @@ extern PrintedPageState PrintedPage;
 // because the printer has no margin command. Set by the print run.
 extern bool MarginByCode;
 
-constexpr int kImageLines = 27;     // border, 25 rows, border
-constexpr int kLastLineOnPage = 81; // a page is full once more lines are counted
-constexpr int kGapLimit = 75;       // a blank line follows a slide only below this
-
 void PrintSection(int k);
 void PrintSlideImage();
 void CountPrintedLine();

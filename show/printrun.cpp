@@ -7,6 +7,7 @@
 #include "console/keyboard.h"
 #include "console/menu.h"
 #include "console/screen.h"
+#include "console/text.h"
 #include "console/yesno.h"
 #include "pc/keys.h"
 #include "pc/pc.h"
@@ -20,7 +21,6 @@ uint16_t TotalPages = 0;
 
 namespace {
 
-constexpr int kSections = 14;
 constexpr int kFirstSectionRow = 10;  // section k stands on row 10 + k
 constexpr int kTotalColumn = 69;
 constexpr int kTotalRow = 12;
@@ -43,18 +43,13 @@ void WriteAt(int x, int y, std::string_view text) {
   pc::Write(text);
 }
 
-std::string RightAligned(const std::string& text, size_t width) {
-  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
-
-std::string Number(int value, size_t width) { return RightAligned(std::to_string(value), width); }
-
 // The section line from column 11: pages, ID and title.
 std::string SectionDetails(int k) {
-  return Number(SectionCatalogue[k].Pages, 7) + Number(k, 7) + std::string(7, ' ') + SectionCatalogue[k].Title;
+  return RightAligned(SectionCatalogue[k].Pages, 7) + RightAligned(k, 7) + std::string(7, ' ') +
+         SectionCatalogue[k].Title;
 }
 
-void ShowTotal() { WriteAt(kTotalColumn, kTotalRow, Number(TotalPages, 4)); }
+void ShowTotal() { WriteAt(kTotalColumn, kTotalRow, RightAligned(TotalPages, 4)); }
 
 void ShowSelectionScreen() {
   if (ColourMode()) SetColourScheme(0, 11, 15);
@@ -76,7 +71,7 @@ void ShowSelectionScreen() {
   pc::WriteLn();
   PrimaryText();
   for (int k = 1; k <= kSections; ++k)
-    pc::WriteLn("   FALSE" + Number(SectionCatalogue[k].Pages, 9) + Number(k, 7) + std::string(7, ' ') +
+    pc::WriteLn("   FALSE" + RightAligned(SectionCatalogue[k].Pages, 9) + RightAligned(k, 7) + std::string(7, ' ') +
                 SectionCatalogue[k].Title);
 
   SecondaryText();
@@ -134,24 +129,11 @@ bool AskContentsAndIndex() {
   return yes;
 }
 
-void PrintSelectedSections() {
-  bool any = false;
-  for (int k = 1; k <= kSections; ++k) any = any || Selected[k];
-  if (any) {
-    MarginByCode = LeftMarginByCode();
-    SendPrinterCode(ResetPrinter);
-    SendPrinterCode(Elite12);
-    SendPrinterCode(EightLinesPerInch);
-    if (MarginByCode) SendPrinterCode(LeftMargin12);
-  }
-  for (int k = 1; k <= kSections; ++k) {
-    if (!Selected[k]) continue;
-    PrintSection(k);
-    WriteAt(11, kFirstSectionRow + k, SectionDetails(k));
-    TotalPages = static_cast<uint16_t>(TotalPages - SectionCatalogue[k].Pages);
-    ShowTotal();
-  }
-  if (any) SendPrinterCode(ResetPrinter);
+// A printed section's line loses its highlight, and the total its pages.
+void ShowSectionPrinted(int k) {
+  WriteAt(11, kFirstSectionRow + k, SectionDetails(k));
+  TotalPages = static_cast<uint16_t>(TotalPages - SectionCatalogue[k].Pages);
+  ShowTotal();
 }
 
 }  // namespace
@@ -187,7 +169,8 @@ void ShowPageTotal() {
 
 void PrintContentsAndIndex() {
   SendPrinterCode(ResetPrinter);
-  std::string_view rest = ContentsText;
+  const std::string text = ContentsText();
+  std::string_view rest = text;
   while (!rest.empty()) {
     const size_t ff = rest.find(kFormFeed);
     const std::string_view part = rest.substr(0, ff);
@@ -198,14 +181,33 @@ void PrintContentsAndIndex() {
   }
 }
 
+void PrintRun(const std::vector<int>& sections, bool contents, void (*printed)(int section)) {
+  if (contents) PrintContentsAndIndex();
+  if (!sections.empty()) {
+    MarginByCode = LeftMarginByCode();
+    SendPrinterCode(ResetPrinter);
+    SendPrinterCode(Elite12);
+    SendPrinterCode(EightLinesPerInch);
+    if (MarginByCode) SendPrinterCode(LeftMargin12);
+    for (const int k : sections) {
+      PrintSection(k);
+      if (printed != nullptr) printed(k);
+    }
+    SendPrinterCode(ResetPrinter);
+  }
+  // The run is one printout: the printer entry is closed after it.
+  pc::Check(pc::PrinterClose());
+}
+
 void PrintSlideShow() {
   ShowSelectionScreen();
   ShowPrintInstructions();
   SelectSections();
-  if (AskContentsAndIndex()) PrintContentsAndIndex();
-  PrintSelectedSections();
-  // The run is one printout: the printer entry is closed after it.
-  pc::Check(pc::PrinterClose());
+  const bool contents = AskContentsAndIndex();
+  std::vector<int> sections;
+  for (int k = 1; k <= kSections; ++k)
+    if (Selected[k]) sections.push_back(k);
+  PrintRun(sections, contents, ShowSectionPrinted);
 
   DrawBox(20, 4, 61, 7, "");
   pc::WriteLn(" Your selections have all been printed.");

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // Sections 1..14 the user marked for printing; entry 0 is unused.
 extern std::array<bool, 15> Selected;
@@ -14,3 +15,7 @@ void PrintSlideShow();
 void ShowPrintInstructions();
 void ShowPageTotal();
 void PrintContentsAndIndex();
+// The run as one printout: the contents and index when `contents`, then the
+// sections in the order given, between the binder's set-up codes and a
+// printer reset. `printed`, when given, is called after each section.
+void PrintRun(const std::vector<int>& sections, bool contents, void (*printed)(int section) = nullptr);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/keyboard.h"
+#include "format/slideshow.h"
 #include "pc/pc.h"
 #include "show/catalogue.h"
 #include "show/charmaps.h"
@@ -13,6 +14,7 @@ SlideBlockState SlideBlock;
 namespace {
 
 constexpr int kBlockImages = 10;
+static_assert(sizeof(ScreenImage) == format::kScreenBytes, "each slide's screen is read into a ScreenImage");
 
 const std::string& SeparatorLine() {
   static const std::string line = std::string(51, '\xF0') + "> ANY KEY TO CONTINUE <" + std::string(6, '\xF0');

@@ -168,7 +168,7 @@ TEST_F(PrintRunTest, NothingSelectedAndNoContentsPrintsNothing) {
 
 TEST_F(PrintRunTest, NothingSelectedWithContentsPrintsTheFivePagesAfterOneReset) {
   ASSERT_EQ(RunPrint({keys::kSpace, keys::kEsc, keys::CharKey('Y'), keys::kSpace}), 0);
-  EXPECT_TRUE(Printed() == kReset + std::string(ContentsText)) << "reset, then the contents as they stand";
+  EXPECT_TRUE(Printed() == kReset + ContentsText()) << "reset, then the contents as they stand";
   EXPECT_GE(pc::headless::Recorded().clockMs, 5000);
   EXPECT_LT(pc::headless::Recorded().clockMs, 10000);
 }
@@ -177,7 +177,7 @@ TEST_F(PrintRunTest, ContentsFormFeedsAreTheUsersCode) {
   ASSERT_EQ(RunPrint({keys::kSpace, keys::kEsc, keys::CharKey('Y'), keys::kSpace}, 3,
                      [] { PrinterCodes[FormFeed - 1] = {2, {13, 12}}; }),
             0);
-  std::string expected(ContentsText);
+  std::string expected = ContentsText();
   for (size_t at; (at = expected.find('\f')) != std::string::npos;) expected.replace(at, 1, "\r#");
   for (char& c : expected)
     if (c == '#') c = '\f';
@@ -191,7 +191,7 @@ TEST_F(PrintRunTest, MarkedSectionsShowTheirTotalAndPrintBetweenSetUpAndReset) {
   ASSERT_EQ(RunPrint(keys), 0);
   const long clockMs = pc::headless::Recorded().clockMs;
   const std::string printed = Printed();
-  const std::string expected = kReset + std::string(ContentsText) + kSetUp + kMargin + SectionBytes({2, 11}) + kReset;
+  const std::string expected = kReset + ContentsText() + kSetUp + kMargin + SectionBytes({2, 11}) + kReset;
   EXPECT_TRUE(printed == expected) << "printed " << printed.size() << " bytes, expected " << expected.size();
 
   // At the question: both lines highlighted, the total 21 + 14.

@@ -78,7 +78,8 @@ std::vector<std::string> Lines(std::string_view text) {
 
 std::vector<std::string> ContentsPages() {
   std::vector<std::string> pages;
-  std::string_view rest = ContentsText;
+  const std::string text = ContentsText();
+  std::string_view rest = text;
   for (size_t ff; (ff = rest.find('\f')) != std::string_view::npos; rest.remove_prefix(ff + 1))
     pages.emplace_back(rest.substr(0, ff));
   if (!rest.empty()) pages.emplace_back(rest);
@@ -160,8 +161,9 @@ TEST_F(SampleShowPrintTest, EverySectionPrintsItsCataloguePageCount) {
 }
 
 TEST_F(SampleShowPrintTest, ContentsAndIndexAreFivePagesOfShortLines) {
-  EXPECT_EQ(std::count(ContentsText.begin(), ContentsText.end(), '\f'), 5);
-  EXPECT_EQ(ContentsText.back(), '\f');
+  const std::string text = ContentsText();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 5);
+  EXPECT_EQ(text.back(), '\f');
   const std::vector<std::string> pages = ContentsPages();
   ASSERT_EQ(pages.size(), 5u);
   for (size_t p = 0; p < pages.size(); ++p) {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "format/slideshow.h"
 #include "harness.h"
 #include "show/catalogue.h"
-#include "tools/slidec/binder.h"
 #include "tools/slidec/check.h"
 #include "tools/slidec/parse.h"
 
@@ -33,7 +33,7 @@ TEST_F(SampleShowTest, EverySectionMatchesItsCatalogueEntry) {
       FreeSlideText();
     }, setup);
     EXPECT_EQ(lineCounts.size(), scnSize / 4000) << entry.BaseName << ": one screen per marker";
-    EXPECT_EQ(slidec::CountBinderPages(lineCounts), entry.Pages) << entry.BaseName;
+    EXPECT_EQ(format::CountBinderPages(lineCounts), entry.Pages) << entry.BaseName;
     pagesInAll += entry.Pages;
     EXPECT_LE(std::strlen(entry.Title), section <= 3 ? 30u : 45u) << entry.BaseName;
   }

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "pc/usage.h"
-#include "tools/lpt2pdf/output.h"
-#include "tools/lpt2pdf/paint.h"
+#include "tools/output/output.h"
+#include "tools/paint/paint.h"
 #include "tools/lpt2pdf/printer_stream.h"
 
 namespace {
@@ -107,7 +107,7 @@ int Fail(const std::string& message) {
 }
 
 cairo_status_t WritePdf(void* closure, const unsigned char* data, unsigned int length) {
-  return lpt::WriteOutput(*static_cast<lpt::Output*>(closure), data, length) ? CAIRO_STATUS_SUCCESS
+  return output::WriteOutput(*static_cast<output::Output*>(closure), data, length) ? CAIRO_STATUS_SUCCESS
                                                                              : CAIRO_STATUS_WRITE_ERROR;
 }
 
@@ -140,12 +140,12 @@ int main(int argc, char** argv) {
   if (S_ISDIR(st.st_mode)) return Fail(capture + ": is a directory");
 
   std::string error;
-  lpt::Output out;
-  if (!lpt::OpenOutput(out, outputName, st, &error)) return Fail(error);
+  output::Output out;
+  if (!output::OpenOutput(out, outputName, st, &error)) return Fail(error);
   Renderer r;
   r.face = paint::MonoFont(&error);
   if (!r.face) {
-    lpt::AbandonOutput(out);
+    output::AbandonOutput(out);
     return Fail(error);
   }
   r.advancePerEm = paint::AdvancePerEm(r.face);
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
   paint::ReleaseFonts();
   if (readFailed || printer.tooLong || out.error != 0 || !written || r.pages == 0) {
     const int writeError = out.error;
-    lpt::AbandonOutput(out);
+    output::AbandonOutput(out);
     if (readFailed) return Fail(error);
     if (printer.tooLong)
       return Fail(capture + ": more than " + std::to_string(lpt::kMostPages) + " pages; no printout is that long");
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
     if (!written) return Fail(out.shown + ": cannot write it");
     return Fail(capture + ": holds no printed page");
   }
-  if (!lpt::FinishOutput(out, &error)) return Fail(error);
+  if (!output::FinishOutput(out, &error)) return Fail(error);
   // On standard output the PDF is all there is to say.
   if (!out.target.empty()) std::printf("%s: %d page%s\n", out.shown.c_str(), r.pages, r.pages == 1 ? "" : "s");
   return 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/slidec/binder.h"
+#include "format/slideshow.h"
 #include "tools/slidec/compile.h"
 #include "tools/slidec/glyphs.h"
 
@@ -25,7 +25,7 @@ std::vector<std::string> CheckSection(const Section& section, std::string_view f
     errors.push_back(Where(fileName, line) + ": " + text);
   };
   auto checkLength = [&](int line, const std::string& bytes) {
-    if (bytes.size() > kMaxLineLength)
+    if (bytes.size() > format::kMaxLineLength)
       error(line, "line has " + std::to_string(bytes.size()) + " characters; the slide show keeps 79");
     // The binder prints the text as it stands: a control code would reach
     // the printer as a command (24 cancels the line on most printers).
@@ -46,26 +46,26 @@ std::vector<std::string> CheckSection(const Section& section, std::string_view f
   const size_t slides = section.slides.size();
   const size_t lines = StxLineCount(section);
   bool withinLimits = true;
-  if (slides > kMaxSlides) {
-    error(section.slides[kMaxSlides].line,
+  if (slides > format::kMaxSlides) {
+    error(section.slides[format::kMaxSlides].line,
           "slide 100: the slide show reads 99 slides, this section has " + std::to_string(slides));
     withinLimits = false;
-  } else if (slides == kMaxSlides && (section.slides.back().caption || !section.slides.back().text.empty())) {
+  } else if (slides == format::kMaxSlides && (section.slides.back().caption || !section.slides.back().text.empty())) {
     error(section.slides.back().line, "slide 99 can have no caption or text: the slide show stops reading at its marker");
     withinLimits = false;
   }
-  if (lines > kMaxStxLines) {
+  if (lines > format::kMaxLines) {
     error(0, "the .STX has " + std::to_string(lines) + " lines; the slide show reads 999");
     withinLimits = false;
   }
 
-  const LoadedText loaded = LoadSlideText(CompileStx(section));
+  const format::LoadedText loaded = format::ReadSlideText(CompileStx(section));
   if (withinLimits && (loaded.lines.size() != lines || loaded.markers.size() != slides)) {
     error(0, "the slide show would read " + std::to_string(loaded.lines.size()) + " lines and " +
                  std::to_string(loaded.markers.size()) + " slides where the source writes " + std::to_string(lines) +
                  " and " + std::to_string(slides) + " (a @hex line holds CR or Ctrl-Z)");
   }
-  const int printed = CountBinderPages(SlideLineCounts(loaded));
+  const int printed = format::CountBinderPages(format::SlideLineCounts(loaded));
   if (printed != pages)
     error(0, "prints " + std::to_string(printed) + (printed == 1 ? " binder page" : " binder pages") + ", not " +
                  std::to_string(pages));

@@ -58,19 +58,20 @@ bool ReadInput(const std::string& path, size_t limit, std::string* data, struct 
   return ok;
 }
 
-bool BeginOutput(lpt::Output& out, const std::string& name, const std::vector<struct stat>& inputs, std::string* why) {
-  return lpt::OpenOutput(out, name, inputs, "is the input itself; name another output", why);
+bool BeginOutput(output::Output& out, const std::string& name, const std::vector<struct stat>& inputs,
+                 std::string* why) {
+  return output::OpenOutput(out, name, inputs, "is the input itself; name another output", why);
 }
 
-bool Fill(lpt::Output& out, const std::string& data, std::string* why) {
-  if (lpt::WriteOutput(out, reinterpret_cast<const unsigned char*>(data.data()), data.size())) return true;
+bool Fill(output::Output& out, const std::string& data, std::string* why) {
+  if (output::WriteOutput(out, reinterpret_cast<const unsigned char*>(data.data()), data.size())) return true;
   *why = out.shown + ": " + std::strerror(out.error);
   return false;
 }
 
-bool WriteWhole(lpt::Output& out, const std::string& data, std::string* why) {
-  if (Fill(out, data, why)) return lpt::FinishOutput(out, why);
-  lpt::AbandonOutput(out);
+bool WriteWhole(output::Output& out, const std::string& data, std::string* why) {
+  if (Fill(out, data, why)) return output::FinishOutput(out, why);
+  output::AbandonOutput(out);
   return false;
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/lpt2pdf/output.h"
+#include "tools/output/output.h"
 
 namespace slidec {
 
@@ -21,12 +21,13 @@ int OpenInput(const std::string& path, struct stat* st, std::string* why);
 bool ReadInput(const std::string& path, size_t limit, std::string* data, struct stat* st, std::string* why);
 
 // Opens `name` ("-" for standard output) for what is made from `inputs`.
-bool BeginOutput(lpt::Output& out, const std::string& name, const std::vector<struct stat>& inputs, std::string* why);
+bool BeginOutput(output::Output& out, const std::string& name, const std::vector<struct stat>& inputs,
+                 std::string* why);
 
-// Writes `data`; the output stays open (lpt::FinishOutput puts it in place).
-bool Fill(lpt::Output& out, const std::string& data, std::string* why);
+// Writes `data`; the output stays open (output::FinishOutput puts it in place).
+bool Fill(output::Output& out, const std::string& data, std::string* why);
 
 // Writes the whole of `data` and finishes the output, or abandons it.
-bool WriteWhole(lpt::Output& out, const std::string& data, std::string* why);
+bool WriteWhole(output::Output& out, const std::string& data, std::string* why);
 
 }  // namespace slidec

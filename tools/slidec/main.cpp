@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "format/slideshow.h"
 #include "pc/usage.h"
-#include "tools/slidec/binder.h"
 #include "tools/slidec/check.h"
 #include "tools/slidec/compile.h"
 #include "tools/slidec/decompile.h"
@@ -92,17 +92,17 @@ int Compile(const std::string& source, const std::string& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   const std::string base = (fs::path(dir) / BaseName(source)).string();
-  lpt::Output scnOut, stxOut;
+  output::Output scnOut, stxOut;
   std::string why;
   if (!BeginOutput(scnOut, base + ".SCN", {st}, &why)) return Failed(why);
   const bool made = BeginOutput(stxOut, base + ".STX", {st}, &why) && Fill(scnOut, scn, &why) &&
-                    Fill(stxOut, stx, &why) && lpt::FinishOutput(scnOut, &why);
+                    Fill(stxOut, stx, &why) && output::FinishOutput(scnOut, &why);
   if (!made) {
-    lpt::AbandonOutput(scnOut);
-    lpt::AbandonOutput(stxOut);
+    output::AbandonOutput(scnOut);
+    output::AbandonOutput(stxOut);
     return Failed(why);
   }
-  if (!lpt::FinishOutput(stxOut, &why)) return Failed(why);
+  if (!output::FinishOutput(stxOut, &why)) return Failed(why);
   return kOk;
 }
 
@@ -114,7 +114,7 @@ int Decompile(const std::string& scnPath, const std::string& stxPath, const std:
   const PairResult pair = ReadPair(scn, stx, scnPath, stxPath);
   if (!pair.errors.empty()) return Fail(pair.errors);
   const std::string source = WriteSource(pair.section);
-  lpt::Output out;
+  output::Output out;
   std::string why;
   if (!BeginOutput(out, outPath, {scnSt, stxSt}, &why) || !WriteWhole(out, source, &why))
     return Failed(why);
@@ -128,7 +128,7 @@ bool IsStx(const std::string& path) {
 }
 
 // The .STX as the slide show reads it: from the file itself, or compiled from a source.
-bool LoadFile(const std::string& path, LoadedText* text) {
+bool LoadFile(const std::string& path, format::LoadedText* text) {
   std::string stx;
   struct stat st {};
   if (IsStx(path)) {
@@ -138,7 +138,7 @@ bool LoadFile(const std::string& path, LoadedText* text) {
     if (!ParseFile(path, &section, &st)) return false;
     stx = CompileStx(section);
   }
-  *text = LoadSlideText(stx);
+  *text = format::ReadSlideText(stx);
   return true;
 }
 
@@ -147,13 +147,13 @@ std::string PagesText(int pages) { return std::to_string(pages) + (pages == 1 ? 
 int Pages(const std::vector<std::string>& files) {
   int status = kOk, total = 0;
   for (const std::string& file : files) {
-    LoadedText text;
+    format::LoadedText text;
     if (!LoadFile(file, &text)) {
       status = kFailed;
       continue;
     }
-    const std::vector<int> counts = SlideLineCounts(text);
-    const int pages = CountBinderPages(counts);
+    const std::vector<int> counts = format::SlideLineCounts(text);
+    const int pages = format::CountBinderPages(counts);
     total += pages;
     std::printf("%s\n", file.c_str());
     if (!counts.empty()) std::printf("  slide  lines  note\n");

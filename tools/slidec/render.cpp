@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/lpt2pdf/paint.h"
+#include "tools/paint/paint.h"
 #include "tools/slidec/files.h"
 #include "tools/slidec/section.h"
 
@@ -48,7 +48,7 @@ bool ReadScreen(int fd, const struct stat& st, const std::string& scn, const std
 }
 
 cairo_status_t WritePng(void* closure, const unsigned char* data, unsigned int length) {
-  return lpt::WriteOutput(*static_cast<lpt::Output*>(closure), data, length) ? CAIRO_STATUS_SUCCESS
+  return output::WriteOutput(*static_cast<output::Output*>(closure), data, length) ? CAIRO_STATUS_SUCCESS
                                                                              : CAIRO_STATUS_WRITE_ERROR;
 }
 
@@ -83,11 +83,11 @@ bool RenderSlide(const std::string& scn, const std::string& slide, const std::st
   const bool read = ReadScreen(fd, st, scn, slide, &screen, error);
   close(fd);
   if (!read) return false;
-  lpt::Output out;
+  output::Output out;
   if (!BeginOutput(out, png, {st}, error)) return false;
   cairo_font_face_t* face = paint::MonoFont(error);
   if (!face) {
-    lpt::AbandonOutput(out);
+    output::AbandonOutput(out);
     return false;
   }
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kColumns * kCellWidth, kRows * kCellHeight);
@@ -99,10 +99,10 @@ bool RenderSlide(const std::string& scn, const std::string& slide, const std::st
   paint::ReleaseFonts();
   if (status != CAIRO_STATUS_SUCCESS) {
     *error = out.shown + ": " + (out.error != 0 ? std::strerror(out.error) : cairo_status_to_string(status));
-    lpt::AbandonOutput(out);
+    output::AbandonOutput(out);
     return false;
   }
-  return lpt::FinishOutput(out, error);
+  return output::FinishOutput(out, error);
 }
 
 }  // namespace slidec

@@ -14,6 +14,4 @@ size_t StxLineCount(const Section& section) {
   return lines;
 }
 
-bool IsMarker(std::string_view line) { return line.substr(0, kMarker.size()) == kMarker; }
-
 }  // namespace slidec

@@ -8,13 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "format/slideshow.h"
+
 namespace slidec {
 
-inline constexpr int kRows = 25;
-inline constexpr int kColumns = 80;
-inline constexpr size_t kScreenBytes = 2 * kRows * kColumns;  // one .SCN record
-inline constexpr std::string_view kMarker = "Screenfile ";
-inline constexpr std::string_view kLineEnd = "\r\n";
+using format::IsMarker;
+using format::kColumns;
+using format::kLineEnd;
+using format::kMarker;
+using format::kRows;
+using format::kScreenBytes;  // one .SCN record
 
 // The most slidec takes in one section: ten times the slides and a hundred
 // times the lines the slide show reads (so a check can still tell how far a
@@ -51,8 +54,5 @@ struct Section {
 
 // Number of lines the section's .STX holds.
 size_t StxLineCount(const Section& section);
-
-// True when the slide show would take `line` for a marker line.
-bool IsMarker(std::string_view line);
 
 }  // namespace slidec

@@ -1,7 +1,5 @@
 // LPT2PDF: the PDF it writes of a capture, read back with poppler's
-// pdftotext and pdfinfo, where it writes it, and the pictures of the same
-// painting that slidec render makes.
-#include <cairo.h>
+// pdftotext and pdfinfo, and where it writes it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -23,58 +21,38 @@
 #include <string>
 #include <vector>
 
+#include "commands.h"
 #include "printer_codes.h"
-#include "show/catalogue.h"
 #include "tools/lpt2pdf/printer_stream.h"
 
 namespace {
 
-class Lpt2PdfTool : public ::testing::Test {
+class Lpt2PdfTool : public ScratchTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/kelvue-pdf-XXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  static int Run(const std::string& command, std::string* out = nullptr) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    const int status = pclose(pipe);
-    if (out) *out = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  static bool Have(const char* tool) { return Run(std::string("command -v ") + tool + " >/dev/null 2>&1") == 0; }
-
   std::string Capture(const std::string& bytes) {
     const std::string path = dir_ + "/LPT1.PRN";
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
-  std::string dir_;
 };
 
 TEST_F(Lpt2PdfTool, PagesAndTextLandWhereThePrinterPutsThem) {
-  if (!Have("pdftotext") || !Have("pdfinfo")) GTEST_SKIP() << "poppler-utils is not installed";
+  if (!HaveCommand("pdftotext") || !HaveCommand("pdfinfo")) GTEST_SKIP() << "poppler-utils is not installed";
   std::string stream = kReset + "Contents at ten per inch\r\n\r\n     five columns in\r\n\f";
   stream += kReset + kElite + kEightLpi + Margin(12) + "Slide page line one\r\n";
   for (int i = 2; i <= 84; ++i) stream += "   line " + std::to_string(i) + "\r\n";
   stream += "\f";
   const std::string capture = Capture(stream);
   const std::string pdf = dir_ + "/out.pdf";
-  ASSERT_EQ(Run(std::string(LPT2PDF) + " " + capture + " " + pdf + " 2>&1"), 0);
+  ASSERT_EQ(RunCommand(std::string(LPT2PDF) + " " + capture + " " + pdf + " 2>&1"), 0);
   std::string info;
-  ASSERT_EQ(Run("pdfinfo " + pdf, &info), 0);
+  ASSERT_EQ(RunCommand("pdfinfo " + pdf, &info), 0);
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
   EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;  // US Letter
 
   // Word boxes in points: x = 72 (margin + column / pitch), the lines in order.
   std::string boxes;
-  ASSERT_EQ(Run("pdftotext -bbox " + pdf + " -", &boxes), 0);
+  ASSERT_EQ(RunCommand("pdftotext -bbox " + pdf + " -", &boxes), 0);
   const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
   std::vector<std::tuple<double, double, std::string>> words;
   for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator(); ++it)
@@ -93,35 +71,35 @@ TEST_F(Lpt2PdfTool, PagesAndTextLandWhereThePrinterPutsThem) {
   EXPECT_GT(std::get<1>(find("84")), 700);  // the page of 84 lines fills 10.5 inches
 
   std::string text;
-  ASSERT_EQ(Run("pdftotext -layout -f 2 -l 2 " + pdf + " -", &text), 0);
+  ASSERT_EQ(RunCommand("pdftotext -layout -f 2 -l 2 " + pdf + " -", &text), 0);
   EXPECT_LT(text.find("line 2"), text.find("line 3"));
   EXPECT_LT(text.find("line 83"), text.find("line 84"));
 }
 
 TEST_F(Lpt2PdfTool, A4AndTheFailuresThatLeaveNoPdf) {
-  if (!Have("pdfinfo")) GTEST_SKIP() << "poppler-utils is not installed";
+  if (!HaveCommand("pdfinfo")) GTEST_SKIP() << "poppler-utils is not installed";
   const std::string capture = Capture("page\f");
   const std::string pdf = dir_ + "/a4.pdf";
-  ASSERT_EQ(Run(std::string(LPT2PDF) + " --a4 " + capture + " " + pdf), 0);
+  ASSERT_EQ(RunCommand(std::string(LPT2PDF) + " --a4 " + capture + " " + pdf), 0);
   std::string info;
-  ASSERT_EQ(Run("pdfinfo " + pdf, &info), 0);
+  ASSERT_EQ(RunCommand("pdfinfo " + pdf, &info), 0);
   EXPECT_NE(info.find("595.276 x 841.89 pts (A4)"), std::string::npos) << info;
 
-  EXPECT_NE(Run(std::string(LPT2PDF) + " " + dir_ + "/missing.prn " + dir_ + "/m.pdf 2>/dev/null"), 0);
+  EXPECT_NE(RunCommand(std::string(LPT2PDF) + " " + dir_ + "/missing.prn " + dir_ + "/m.pdf 2>/dev/null"), 0);
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/m.pdf"));
   Capture("");
-  EXPECT_NE(Run(std::string(LPT2PDF) + " " + dir_ + "/LPT1.PRN " + dir_ + "/e.pdf 2>/dev/null"), 0);
+  EXPECT_NE(RunCommand(std::string(LPT2PDF) + " " + dir_ + "/LPT1.PRN " + dir_ + "/e.pdf 2>/dev/null"), 0);
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/e.pdf"));
   // More sheets than any printout: refused as soon as they are passed.
   const std::string tooLong = Capture(std::string(lpt::kMostPages + 1, '\f') + "more");
   std::string why;
-  EXPECT_EQ(Run(std::string(LPT2PDF) + " " + tooLong + " " + dir_ + "/long.pdf 2>&1", &why), 1);
+  EXPECT_EQ(RunCommand(std::string(LPT2PDF) + " " + tooLong + " " + dir_ + "/long.pdf 2>&1", &why), 1);
   EXPECT_EQ(why, "LPT2PDF: " + tooLong + ": more than 100000 pages; no printout is that long\n");
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/long.pdf"));
   for (const auto& entry : std::filesystem::directory_iterator(dir_))
     EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
   std::string usage;
-  EXPECT_EQ(Run(std::string(LPT2PDF) + " --help", &usage), 0);
+  EXPECT_EQ(RunCommand(std::string(LPT2PDF) + " --help", &usage), 0);
   EXPECT_NE(usage.find("usage: LPT2PDF"), std::string::npos);
 }
 
@@ -129,7 +107,7 @@ TEST_F(Lpt2PdfTool, A4AndTheFailuresThatLeaveNoPdf) {
 // only whole; a FIFO or a device is written as it stands; standard output
 // is "-"; the capture itself is never the output.
 TEST_F(Lpt2PdfTool, TheOutputIsWrittenAsWhatItIsAndTheCaptureIsNeverReplaced) {
-  if (!Have("pdfinfo")) GTEST_SKIP() << "poppler-utils is not installed";
+  if (!HaveCommand("pdfinfo")) GTEST_SKIP() << "poppler-utils is not installed";
   const std::string ref = dir_ + "/ref.prn";
   std::ofstream(ref, std::ios::binary) << "page one\fpage two\f";
   const std::string itself = ": is the capture itself; name another output";
@@ -177,11 +155,12 @@ TEST_F(Lpt2PdfTool, TheOutputIsWrittenAsWhatItIsAndTheCaptureIsNeverReplaced) {
     const std::string d = dir_ + "/case" + std::to_string(++number);
     std::filesystem::create_directory(d);
     std::filesystem::copy_file(ref, d + "/cap.prn");
-    ASSERT_EQ(Run("cd " + d + " && " + (c.setup.empty() ? ":" : c.setup)), 0) << c.what;
+    ASSERT_EQ(RunCommand("cd " + d + " && " + (c.setup.empty() ? ":" : c.setup)), 0) << c.what;
     int reader = -1;
     if (c.read) reader = open((d + "/out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     const std::string status = d + ".status", error = d + ".err";
-    Run("cd " + d + " && { " + (c.limit.empty() ? ":" : c.limit) + "; " + LPT2PDF + " " + c.args + " 2>" + error + "; echo $? >" + status + "; }");
+    RunCommand("cd " + d + " && { " + (c.limit.empty() ? ":" : c.limit) + "; " + LPT2PDF + " " + c.args + " 2>" + error +
+               "; echo $? >" + status + "; }");
     if (reader >= 0) {
       std::ofstream got(d + "/got.pdf", std::ios::binary);
       char buffer[4096];
@@ -197,9 +176,9 @@ TEST_F(Lpt2PdfTool, TheOutputIsWrittenAsWhatItIsAndTheCaptureIsNeverReplaced) {
     EXPECT_EQ(code, c.status) << c.what << ": " << lines;
     EXPECT_EQ(lines, c.error) << c.what;
     std::string listing;
-    Run("cd " + d + " && LC_ALL=C ls -A | tr '\\n' ' '", &listing);
+    RunCommand("cd " + d + " && LC_ALL=C ls -A | tr '\\n' ' '", &listing);
     EXPECT_EQ(listing, c.files + " ") << c.what;
-    EXPECT_EQ(Run("cd " + d + " && " + helpers + c.check), 0) << c.what << ": " << c.check;
+    EXPECT_EQ(RunCommand("cd " + d + " && " + helpers + c.check), 0) << c.what << ": " << c.check;
   }
 }
 
@@ -231,71 +210,6 @@ TEST_F(Lpt2PdfTool, ABreakWhileThePdfIsMadeLeavesNothingBehind) {
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(dir_)) left.push_back(entry.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"in.fifo"});
-}
-
-}  // namespace
-
-namespace {
-
-// A slide as a picture: 80 x 25 cells of 9 x 16 pixels in the PC palette.
-TEST_F(Lpt2PdfTool, SlidecRendersASlideInThePcColours) {
-  std::string scn(2 * 4000, '\0');
-  for (size_t cell = 0; cell < 4000; cell += 2) {
-    scn[cell] = 'A';
-    scn[cell + 1] = 0x1F;  // white on blue
-    scn[4000 + cell] = ' ';
-    scn[4000 + cell + 1] = 0x40;  // second slide: red
-  }
-  scn[0] = static_cast<char>(0xDB);  // a full block in yellow, top left
-  scn[1] = 0x1E;
-  std::ofstream(dir_ + "/KSTEST.SCN", std::ios::binary) << scn;
-  ASSERT_EQ(Run("cd " + dir_ + " && " + SLIDEC + " render KSTEST 2 two.png"), 0);
-  ASSERT_EQ(Run("cd " + dir_ + " && " + SLIDEC + " render KSTEST.SCN 1 one.png"), 0);
-  EXPECT_NE(Run("cd " + dir_ + " && " + SLIDEC + " render KSTEST 3 three.png 2>/dev/null"), 0);
-  EXPECT_FALSE(std::filesystem::exists(dir_ + "/three.png"));
-
-  const auto pixel = [](cairo_surface_t* s, int x, int y) {
-    const auto* data = cairo_image_surface_get_data(s);
-    return *reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(s) + x * 4) & 0xFFFFFF;
-  };
-  cairo_surface_t* one = cairo_image_surface_create_from_png((dir_ + "/one.png").c_str());
-  ASSERT_EQ(cairo_surface_status(one), CAIRO_STATUS_SUCCESS);
-  EXPECT_EQ(cairo_image_surface_get_width(one), 720);
-  EXPECT_EQ(cairo_image_surface_get_height(one), 400);
-  EXPECT_EQ(pixel(one, 4, 8), 0xFFFF55u);     // the block fills its cell in yellow
-  EXPECT_EQ(pixel(one, 9 + 0, 0), 0x0000AAu);  // the next cell's blue background
-  cairo_surface_destroy(one);
-  cairo_surface_t* two = cairo_image_surface_create_from_png((dir_ + "/two.png").c_str());
-  EXPECT_EQ(pixel(two, 700, 390), 0xAA0000u);
-  cairo_surface_destroy(two);
-}
-
-}  // namespace
-
-namespace {
-
-// The sample slide show as printed: each section renders to exactly its
-// catalogue page count, and the whole printout to those pages plus five of
-// contents and index.
-TEST_F(Lpt2PdfTool, EachPrintedSectionRendersToItsCataloguePages) {
-  int total = 0;
-  for (int k = 1; k <= 14; ++k) {
-    const std::string capture = dir_ + "/section.prn";
-    ASSERT_EQ(Run(std::string(PRINT_CAPTURE) + " " + KELVUE_DIR + " " + capture + " " + std::to_string(k)), 0);
-    std::ifstream in(capture, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const lpt::Rendering r = lpt::Interpret(bytes);
-    EXPECT_EQ(r.pages.size(), SectionCatalogue[k].Pages) << SectionCatalogue[k].BaseName;
-    EXPECT_TRUE(r.warnings.empty()) << SectionCatalogue[k].BaseName << ": " << r.warnings.front();
-    total += SectionCatalogue[k].Pages;
-  }
-  if (!Have("pdfinfo")) GTEST_SKIP() << "poppler-utils is not installed";
-  const std::string capture = dir_ + "/all.prn", pdf = dir_ + "/all.pdf";
-  ASSERT_EQ(Run(std::string(PRINT_CAPTURE) + " " + KELVUE_DIR + " " + capture), 0);
-  ASSERT_EQ(Run(std::string(LPT2PDF) + " " + capture + " " + pdf + " >/dev/null"), 0);
-  std::string info;
-  ASSERT_EQ(Run("pdfinfo " + pdf, &info), 0);
-  EXPECT_NE(info.find("Pages:           " + std::to_string(total + 5)), std::string::npos) << info;
 }
 
 }  // namespace

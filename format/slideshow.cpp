@@ -1,10 +1,8 @@
-#include "tools/slidec/binder.h"
+#include "format/slideshow.h"
 
-#include "tools/slidec/section.h"
+namespace format {
 
-namespace slidec {
-
-LoadedText LoadSlideText(std::string_view stx) {
+LoadedText ReadSlideText(std::string_view stx) {
   LoadedText text;
   stx = stx.substr(0, stx.find('\x1A'));
   for (size_t pos = 0; pos < stx.size();) {
@@ -14,11 +12,8 @@ LoadedText LoadSlideText(std::string_view stx) {
     pos = end < stx.size() ? end + 1 : end;
     if (pos < stx.size() && stx[pos] == '\n') ++pos;
     text.lines.emplace_back(line.substr(0, kMaxLineLength));
-    if (IsMarker(line)) {
-      text.markers.push_back(text.lines.size() - 1);
-      if (text.markers.size() == kMaxSlides) break;
-    }
-    if (text.lines.size() == kMaxStxLines) break;
+    if (IsMarker(line)) text.markers.push_back(text.lines.size() - 1);
+    if (LastLineRead(text.lines.size(), text.markers.size())) break;
   }
   return text;
 }
@@ -32,26 +27,24 @@ std::vector<int> SlideLineCounts(const LoadedText& text) {
   return counts;
 }
 
+// The print run's walk through the pages, counting instead of printing.
 int CountBinderPages(const std::vector<int>& lineCounts) {
-  // A 27-line screen frame, then the lines; a page is full after 82 counted lines.
-  constexpr int kFrame = 27, kFull = 81, kGapBelow = 75;
   int lines = 0, pages = 0;
   auto count = [&] {
-    if (++lines > kFull) {
+    if (PageFull(++lines)) {
       ++pages;
       lines = 0;
     }
   };
   for (int n : lineCounts) {
-    // A slide starts a new page unless it fits whole; nothing to fill at the top of a page.
-    if (lines + n + kFrame > kFull)
+    if (!SlideFits(lines, n))
       while (lines != 0) count();
-    lines += kFrame;
+    lines += kImageLines;
     for (int i = 0; i < n; ++i) count();
-    if (lines < kGapBelow) count();
+    if (GapAfterSlide(lines)) count();
   }
   while (lines != 0) count();
   return pages;
 }
 
-}  // namespace slidec
+}  // namespace format

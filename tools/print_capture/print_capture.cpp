@@ -18,7 +18,6 @@
 #include "show/catalogue.h"
 #include "show/charmaps.h"
 #include "show/printcodes.h"
-#include "show/printpages.h"
 #include "show/printrun.h"
 #include "show/startup.h"
 
@@ -26,22 +25,17 @@ namespace {
 
 std::vector<int> gSections;
 
+// KELSHOW's print run with nothing asked: the contents and index only when
+// the whole show is printed.
 void PrintChosen() {
   ResetProgramState();
   Edition = 2;  // as KELSHOW starts
   BuildPrintCharMap();
   LoadPrinterCodes();
-  if (gSections.empty()) PrintContentsAndIndex();
-  MarginByCode = LeftMarginByCode();
-  SendPrinterCode(ResetPrinter);
-  SendPrinterCode(Elite12);
-  SendPrinterCode(EightLinesPerInch);
-  if (MarginByCode) SendPrinterCode(LeftMargin12);
-  if (gSections.empty())
-    for (int k = 1; k <= 14; ++k) gSections.push_back(k);
-  for (const int k : gSections) PrintSection(k);
-  SendPrinterCode(ResetPrinter);
-  pc::Check(pc::PrinterClose());
+  const bool wholeShow = gSections.empty();
+  if (wholeShow)
+    for (int k = 1; k <= kSections; ++k) gSections.push_back(k);
+  PrintRun(gSections, wholeShow);
 }
 
 }  // namespace
@@ -55,7 +49,7 @@ int main(int argc, char** argv) {
   }
   for (int i = first; i < argc; ++i) {
     const int k = std::atoi(argv[i]);
-    if (k < 1 || k > 14) {
+    if (k < 1 || k > kSections) {
       std::fprintf(stderr, "print_capture: no section %s (1 to 14)\n", argv[i]);
       return 2;
     }

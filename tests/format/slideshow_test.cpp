@@ -1,16 +1,16 @@
-// Binder pages: the text as the slide show loads it, and the pages it
-// prints to.
+// The slide show's format: a .STX as the slide show loads it, and the
+// binder pages it prints to.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tools/slidec/binder.h"
+#include "format/slideshow.h"
 
-namespace slidec {
+namespace format {
 namespace {
 
-TEST(SlidecBinder, LoadsTheTextAsTheSlideShowReadsIt) {
+TEST(SlideFormat, ReadsTheTextAsTheSlideShowLoadsIt) {
   struct Case {
     std::string stx;
     std::vector<int> counts;
@@ -24,23 +24,23 @@ TEST(SlidecBinder, LoadsTheTextAsTheSlideShowReadsIt) {
       {"Screenfile A\r\ncap\r\n\x1A" "Screenfile B\r\n", {1}},   // Ctrl-Z ends the text
       {"screenfile A\r\nScreenfileB\r\nScreenfile C\r\n", {0}},  // not markers
   };
-  for (const Case& c : cases) EXPECT_EQ(SlideLineCounts(LoadSlideText(c.stx)), c.counts) << c.stx;
+  for (const Case& c : cases) EXPECT_EQ(SlideLineCounts(ReadSlideText(c.stx)), c.counts) << c.stx;
 
   std::string longLines = "Screenfile A\r\n" + std::string(100, 'x') + "\r\n";
   for (int i = 0; i < 1200; ++i) longLines += "line\r\n";
-  const LoadedText loaded = LoadSlideText(longLines);
+  const LoadedText loaded = ReadSlideText(longLines);
   EXPECT_EQ(loaded.lines.size(), 999u);
   EXPECT_EQ(loaded.lines[1], std::string(79, 'x'));
 
   std::string markers;
   for (int i = 0; i < 120; ++i) markers += "Screenfile M\r\ntext\r\n";
-  const std::vector<int> counts = SlideLineCounts(LoadSlideText(markers));
+  const std::vector<int> counts = SlideLineCounts(ReadSlideText(markers));
   ASSERT_EQ(counts.size(), 99u);
   EXPECT_EQ(counts[97], 1);
   EXPECT_EQ(counts[98], 0);  // reading stopped at its marker
 }
 
-TEST(SlidecBinder, CountsPages) {
+TEST(SlideFormat, CountsBinderPages) {
   struct Case {
     std::vector<int> counts;
     int pages;
@@ -64,4 +64,4 @@ TEST(SlidecBinder, CountsPages) {
 }
 
 }  // namespace
-}  // namespace slidec
+}  // namespace format

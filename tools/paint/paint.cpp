@@ -1,4 +1,4 @@
-#include "tools/lpt2pdf/paint.h"
+#include "tools/paint/paint.h"
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>

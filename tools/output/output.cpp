@@ -1,7 +1,7 @@
 // Where a tool's output goes. Only a regular file (or a new name) is
 // replaced, and only by a whole file: a FIFO, a printer device or /dev/null
 // named as the output is written as it stands and stays what it is.
-#include "tools/lpt2pdf/output.h"
+#include "tools/output/output.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace lpt {
+namespace output {
 
 namespace {
 
@@ -197,4 +197,4 @@ void AbandonOutput(Output& out) {
   ReleaseSlot(out);
 }
 
-}  // namespace lpt
+}  // namespace output

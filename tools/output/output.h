@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace lpt {
+namespace output {
 
 struct Output {
   std::string shown;      // the output as messages name it
@@ -43,4 +43,4 @@ bool FinishOutput(Output& out, std::string* why);
 // A failed run: the temporary file is removed, the output left as it was.
 void AbandonOutput(Output& out);
 
-}  // namespace lpt
+}  // namespace output
