@@ -39,7 +39,8 @@ uint16_t AltKey(unsigned char ch) {
   }
   if (ch >= 0x80) return 0;
   const int scan = keys::ScanOf(keys::CharKey(ch));
-  if (scan >= keys::kScan1 && scan <= keys::kScanEquals) return keys::KeyOfScan(scan - keys::kScan1 + keys::kScanAlt1);
+  if (scan >= keys::kScan1 && scan <= keys::kScanEquals)
+    return keys::KeyOfScan(keys::ScanOf(keys::kAlt1) + scan - keys::kScan1);
   return keys::KeyOfScan(scan);
 }
 

@@ -61,10 +61,10 @@ constexpr uint16_t kCtrlBackspace = 0x0E7F;
 constexpr uint16_t kAltEnter = 0x1C00;
 constexpr uint16_t kAltTab = 0xA500;
 constexpr uint16_t kAltBackspace = 0x0E00;
-// The number row 1 .. = has Alt scan codes of its own, from Alt-1 on.
+// The number row 1 .. = has Alt codes of its own, from Alt-1 on.
 constexpr uint8_t kScan1 = 0x02;
 constexpr uint8_t kScanEquals = 0x0D;
-constexpr uint8_t kScanAlt1 = 0x78;
+constexpr uint16_t kAlt1 = 0x7800;
 
 // The cursor block: plain, with Ctrl and with Alt.
 constexpr uint16_t kHome = 0x4700, kCtrlHome = 0x7700, kAltHome = 0x9700;
