@@ -16,8 +16,8 @@ constexpr FieldKind Integer = 8;
 constexpr FieldKind Decimal = 32;
 constexpr FieldKind YesNo = 128;
 
-// The exit keys as the editor leaves them in LastKey. With ExtendedKey clear
-// the WordStar code, which the PC keys beside it come back as:
+// The exit keys, as the editor leaves them in LastKey. With ExtendedKey
+// clear, the WordStar control code (the PC key beside it comes back as it):
 constexpr int16_t kFieldEnter = pc::ascii::CtrlChar('M');        // Enter, Ctrl-M
 constexpr int16_t kFieldTab = pc::ascii::CtrlChar('I');          // Tab, Ctrl-I
 constexpr int16_t kFieldPriorLine = pc::ascii::CtrlChar('E');    // Up arrow, Ctrl-E
