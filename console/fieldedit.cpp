@@ -10,70 +10,48 @@
 
 namespace {
 
-// Control codes of the WordStar keys the editor knows.
+namespace keys = pc::keys;
+using keys::ScanOf;
+using pc::ascii::CtrlChar;
+
+// Control codes of the WordStar keys the editor knows besides its exit keys.
 enum : int16_t {
-  kCtrlA = 1,  // skip word left
-  kCtrlC = 3,  // next screen
-  kCtrlD = 4,  // cursor right
-  kCtrlE = 5,  // prior line
-  kCtrlF = 6,  // skip word right
-  kCtrlG = 7,  // erase character
-  kCtrlH = 8,  // destructive back space
-  kCtrlI = 9,  // next field
-  kCtrlL = 12,  // restore field
-  kCtrlM = 13,  // next field
-  kCtrlR = 18,  // prior screen
-  kCtrlS = 19,  // cursor left
-  kCtrlT = 20,  // erase word right
-  kCtrlV = 22,  // toggle insert
-  kCtrlX = 24,  // next line
-  kCtrlY = 25,  // erase field
-  kEscCode = 27,
-  kCtrlBackspace = 127,
+  kCtrlA = CtrlChar('A'),  // skip word left
+  kCtrlD = CtrlChar('D'),  // cursor right
+  kCtrlF = CtrlChar('F'),  // skip word right
+  kCtrlG = CtrlChar('G'),  // erase character
+  kCtrlH = CtrlChar('H'),  // destructive back space
+  kCtrlL = CtrlChar('L'),  // restore field
+  kCtrlS = CtrlChar('S'),  // cursor left
+  kCtrlT = CtrlChar('T'),  // erase word right
+  kCtrlV = CtrlChar('V'),  // toggle insert
+  kCtrlY = CtrlChar('Y'),  // erase field
 };
-
-constexpr int16_t ScanOf(uint16_t key) { return static_cast<int16_t>(key >> 8); }
-
-// Scan codes of the extended keys the editor acts on.
-constexpr int16_t kScanF1 = ScanOf(pc::keys::F(1));
-constexpr int16_t kScanF8 = ScanOf(pc::keys::F(8));
-constexpr int16_t kScanHome = ScanOf(pc::keys::kHome);
-constexpr int16_t kScanUp = ScanOf(pc::keys::kUp);
-constexpr int16_t kScanPgUp = ScanOf(pc::keys::kPgUp);
-constexpr int16_t kScanLeft = ScanOf(pc::keys::kLeft);
-constexpr int16_t kScanRight = ScanOf(pc::keys::kRight);
-constexpr int16_t kScanEnd = ScanOf(pc::keys::kEnd);
-constexpr int16_t kScanDown = ScanOf(pc::keys::kDown);
-constexpr int16_t kScanPgDn = ScanOf(pc::keys::kPgDn);
-constexpr int16_t kScanIns = ScanOf(pc::keys::kIns);
-constexpr int16_t kScanDel = ScanOf(pc::keys::kDel);
-constexpr int16_t kScanCtrlLeft = ScanOf(pc::keys::kCtrlLeft);
-constexpr int16_t kScanCtrlRight = ScanOf(pc::keys::kCtrlRight);
+constexpr int16_t kCtrlBackspace = keys::CharOf(keys::kCtrlBackspace);
 
 struct KeyMapping {
   int16_t Scan;
   int16_t Control;
 };
 // Extended keys that stand for a WordStar control key.
-constexpr std::array<KeyMapping, 11> ExtendedKeyMap = {{
-    {kScanLeft, kCtrlS},
-    {kScanRight, kCtrlD},
-    {kScanDel, kCtrlG},
-    {kScanCtrlLeft, kCtrlA},
-    {kScanCtrlRight, kCtrlF},
-    {kScanUp, kCtrlE},
-    {kScanDown, kCtrlX},
-    {kScanPgUp, kCtrlR},
-    {kScanPgDn, kCtrlC},
-    {kScanIns, kCtrlV},
-    {kScanEnd, kEscCode},
+constexpr std::array<KeyMapping, 11> kExtendedKeyMap = {{
+    {ScanOf(keys::kLeft), kCtrlS},
+    {ScanOf(keys::kRight), kCtrlD},
+    {ScanOf(keys::kDel), kCtrlG},
+    {ScanOf(keys::kCtrlLeft), kCtrlA},
+    {ScanOf(keys::kCtrlRight), kCtrlF},
+    {ScanOf(keys::kUp), kFieldPriorLine},
+    {ScanOf(keys::kDown), kFieldNextLine},
+    {ScanOf(keys::kPgUp), kFieldPriorScreen},
+    {ScanOf(keys::kPgDn), kFieldNextScreen},
+    {ScanOf(keys::kIns), kCtrlV},
+    {ScanOf(keys::kEnd), kFieldLeave},
 }};
 
-constexpr std::array<int16_t, 7> ExitCodes = {kCtrlX, kCtrlE, kCtrlM, kCtrlI, kCtrlR, kCtrlC, kEscCode};
+constexpr std::array<int16_t, 7> kExitCodes = {kFieldNextLine,    kFieldPriorLine,  kFieldEnter, kFieldTab,
+                                              kFieldPriorScreen, kFieldNextScreen, kFieldLeave};
 
 constexpr char kFieldFill = '_';
-constexpr int16_t kFirstPrintable = 32;
-constexpr int16_t kLastPrintable = 126;
 constexpr size_t kYesNoWidth = 5;
 
 constexpr std::array<const char*, 24> kFieldHelpLines = {
@@ -311,7 +289,7 @@ void HandleKey(FieldEdit& e, const std::string& restored) {
   int16_t code = LastKey;
   if (!ExtendedKey && code == kCtrlBackspace) code = kCtrlH;
   if (ExtendedKey) {
-    for (const KeyMapping& m : ExtendedKeyMap)
+    for (const KeyMapping& m : kExtendedKeyMap)
       if (m.Scan == code) {
         code = m.Control;
         ExtendedKey = false;
@@ -320,20 +298,20 @@ void HandleKey(FieldEdit& e, const std::string& restored) {
   }
   LastKey = code;
   if (ExtendedKey) {
-    if (code == kScanF8 || code == kScanHome) e.Ended = true;
+    if (code == kFieldF8 || code == kFieldHome) e.Ended = true;
     else e.Rejected = true;
     return;
   }
-  if (code == 0 || code > kLastPrintable) {
+  if (code == 0 || code > pc::ascii::kLastPrintable) {
     e.Rejected = true;
     return;
   }
-  for (const int16_t exit : ExitCodes)
+  for (const int16_t exit : kExitCodes)
     if (code == exit) {
       e.Ended = true;
       return;
     }
-  if (code < kFirstPrintable) {
+  if (code < pc::ascii::kFirstPrintable) {
     EditingKey(e, code, restored);
     return;
   }
@@ -367,7 +345,7 @@ std::string EditField(std::string& Value, uint8_t Len, uint8_t Col, uint8_t Row,
 
   while (!e.Ended) {
     LastKey = ReadKeyCode(ExtendedKey);
-    if (ExtendedKey && LastKey == kScanF1) {
+    if (ExtendedKey && LastKey == ScanOf(keys::F(1))) {
       ShowFieldHelp();
       continue;
     }

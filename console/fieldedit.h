@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/keyboard.h"
+#include "pc/keys.h"
 
 // The kinds of field; any other code is edited as plain free text.
 using FieldKind = uint8_t;
@@ -14,6 +15,19 @@ constexpr FieldKind Text = 2;
 constexpr FieldKind Integer = 8;
 constexpr FieldKind Decimal = 32;
 constexpr FieldKind YesNo = 128;
+
+// The exit keys, as the editor leaves them in LastKey. With ExtendedKey
+// clear, the WordStar control code (the PC key beside it comes back as it):
+constexpr int16_t kFieldEnter = pc::ascii::CtrlChar('M');        // Enter, Ctrl-M
+constexpr int16_t kFieldTab = pc::ascii::CtrlChar('I');          // Tab, Ctrl-I
+constexpr int16_t kFieldPriorLine = pc::ascii::CtrlChar('E');    // Up arrow, Ctrl-E
+constexpr int16_t kFieldNextLine = pc::ascii::CtrlChar('X');     // Down arrow, Ctrl-X
+constexpr int16_t kFieldPriorScreen = pc::ascii::CtrlChar('R');  // PgUp, Ctrl-R
+constexpr int16_t kFieldNextScreen = pc::ascii::CtrlChar('C');   // PgDn, Ctrl-C
+constexpr int16_t kFieldLeave = pc::keys::CharOf(pc::keys::kEsc);  // End, Esc
+// With ExtendedKey set, the scan code:
+constexpr int16_t kFieldHome = pc::keys::ScanOf(pc::keys::kHome);
+constexpr int16_t kFieldF8 = pc::keys::ScanOf(pc::keys::F(8));
 
 // The working text of a field holds at most this many characters.
 constexpr size_t kFieldTextMax = 80;

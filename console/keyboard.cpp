@@ -36,20 +36,20 @@ uint16_t WaitKey() {
 
 int16_t ReadKeyCode(bool& extended) {
   const uint16_t key = pc::ReadKey();
-  const int ch = key & 0xFF;
+  const uint8_t ch = pc::keys::CharOf(key);
   if (ch != 0) {
     extended = false;
-    return static_cast<int16_t>(ch);
+    return ch;
   }
   extended = true;
-  return static_cast<int16_t>(key >> 8);
+  return pc::keys::ScanOf(key);
 }
 
 bool ColourMode() { return Video.VideoMode == 1 || Video.VideoMode == 3; }
 
 void Buzz() {
-  pc::Sound(220);
-  pc::Delay(500);
+  pc::Sound(kBuzzHz);
+  pc::Delay(kBuzzMs);
   pc::NoSound();
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "pc/keys.h"
 #include "pc/pc.h"
 
 struct VideoSetupState {
@@ -26,6 +27,12 @@ uint16_t WaitKey();
 // Waits for a key (type-ahead kept): its character, or its scan code with
 // `extended` set.
 int16_t ReadKeyCode(bool& extended);
+// The tone of a key or an entry refused: Buzz's low half second; the menus
+// refuse with a shorter, higher one.
+constexpr int kBuzzHz = 220;
+constexpr int kBuzzMs = 500;
+constexpr int kMenuToneHz = 440;
+constexpr int kMenuToneMs = 250;
 void Buzz();
 // VideoMode 1 or 3: a colour display, where the colour schemes apply.
 bool ColourMode();

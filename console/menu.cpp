@@ -5,9 +5,14 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/text.h"
+#include "pc/keys.h"
 #include "pc/pc.h"
 
 namespace {
+
+namespace keys = pc::keys;
+using keys::CharOf;
+using keys::ScanOf;
 
 void PutAt(int x, int y, std::string_view text) {
   pc::GotoXY(x, y);
@@ -15,8 +20,8 @@ void PutAt(int x, int y, std::string_view text) {
 }
 
 void RejectTone() {
-  pc::Sound(440);
-  pc::Delay(250);
+  pc::Sound(kMenuToneHz);
+  pc::Delay(kMenuToneMs);
   pc::NoSound();
 }
 
@@ -88,20 +93,25 @@ int16_t SelectMenu(MenuItemList items, int count, int initial) {
   for (;;) {
     const int code = ReadKeyCode(ExtendedKey);
     if (!ExtendedKey) {
-      if (code == 13) return static_cast<int16_t>(selected);
-      if (code == 27) return 0;
-      if (code == 9) {
+      if (code == CharOf(keys::kEnter)) return static_cast<int16_t>(selected);
+      if (code == CharOf(keys::kEsc)) return 0;
+      if (code == CharOf(keys::kTab)) {
         moveTo(std::min(selected + 1, n));
         continue;
       }
     } else {
       switch (code) {
-        case 72: case 75: case 15: moveTo(std::max(selected - 1, 1)); continue;
-        case 80: case 77: moveTo(std::min(selected + 1, n)); continue;
-        case 71: case 73: moveTo(1); continue;
-        case 79: case 81: moveTo(n); continue;
-        default:
-          if (code >= 59 && code <= 68 && code - 58 <= n) return static_cast<int16_t>(code - 58);
+        case ScanOf(keys::kUp): case ScanOf(keys::kLeft): case ScanOf(keys::kShiftTab):
+          moveTo(std::max(selected - 1, 1));
+          continue;
+        case ScanOf(keys::kDown): case ScanOf(keys::kRight): moveTo(std::min(selected + 1, n)); continue;
+        case ScanOf(keys::kHome): case ScanOf(keys::kPgUp): moveTo(1); continue;
+        case ScanOf(keys::kEnd): case ScanOf(keys::kPgDn): moveTo(n); continue;
+        default: {
+          // F1 .. F10 choose their item.
+          const int item = code - keys::kScanF1 + 1;
+          if (item >= 1 && item <= keys::kNumberedF && item <= n) return static_cast<int16_t>(item);
+        }
       }
     }
     RejectTone();

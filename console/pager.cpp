@@ -22,7 +22,10 @@ constexpr int kPageRows = 23;
 constexpr int kRowWidth = 79;  // a line of n characters takes n div 79 + 1 rows
 constexpr int kScreenColumns = 80;
 
-constexpr uint8_t kCr = 13, kLf = 10, kBs = 8, kBel = 7;
+using pc::ascii::kBel;
+using pc::ascii::kBs;
+using pc::ascii::kCr;
+using pc::ascii::kLf;
 
 constexpr const char* kHelpLine1 = " PgDn or + (Plus) or Enter = Next Screen     PgUp or - (Minus) = Prior Screen ";
 constexpr const char* kHelpLine2 = " Home = Return to Start of File     End = Jump to End of File      Esc = QUIT ";
@@ -341,8 +344,8 @@ void ShowPage() {
   if (P.page) pc::Write({reinterpret_cast<const char*>(P.buffer) + P.page->First - 1, P.page->Length});
 }
 
-constexpr int16_t ScanOf(uint16_t key) { return static_cast<int16_t>(key >> 8); }
-constexpr int16_t CharOf(uint16_t key) { return static_cast<int16_t>(key & 0xFF); }
+using pc::keys::CharOf;
+using pc::keys::ScanOf;
 
 struct PagerKey {
   bool extended;

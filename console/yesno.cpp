@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "pc/keys.h"
 #include "pc/pc.h"
 
 char FlushAndReadChar() {
   pc::FlushKeys();
-  const char ch = static_cast<char>(pc::ReadKey() & 0xFF);
+  const char ch = static_cast<char>(pc::keys::CharOf(pc::ReadKey()));
   pc::Write(std::string(1, ch != 0 ? ch : ' '));  // a key without a character echoes a blank
   return ch;
 }
@@ -16,7 +17,7 @@ char AskYesNo() {
   for (;;) {
     pc::GotoXY(col, row);
     char ch = FlushAndReadChar();
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
     if (ch == 'Y' || ch == 'N') {
       pc::WriteLn();
       return ch;

@@ -1,4 +1,5 @@
 // The type-ahead buffer and the BIOS keyboard services.
+#include "pc/keys.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -77,23 +78,23 @@ std::string ReadLine(size_t max) {
   std::string line;
   for (;;) {
     const uint16_t key = ReadKey();
-    const auto ch = static_cast<unsigned char>(key & 0xFF);
+    const uint8_t ch = keys::CharOf(key);
     if (key == 0 && M().terminating) return line;
-    if (ch == 13) {
+    if (ch == ascii::kCr) {
       Write("\r\n");
       return line;
     }
-    if (ch == 8) {
+    if (ch == ascii::kBs) {
       if (!line.empty()) {
         line.pop_back();
         Write("\b \b");
       }
-    } else if (ch == 27) {
+    } else if (ch == ascii::kEsc) {
       while (!line.empty()) {
         line.pop_back();
         Write("\b \b");
       }
-    } else if (ch >= 32 && line.size() < max) {
+    } else if (ch >= ascii::kFirstPrintable && line.size() < max) {
       line += static_cast<char>(ch);
       Write(std::string_view(&line.back(), 1));
     } else {

@@ -7,54 +7,6 @@
 
 namespace pc {
 
-namespace keys {
-
-namespace {
-
-// Scan codes of the US keyboard for the printable characters 32..126.
-constexpr uint8_t kScanOfChar[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,  //  !"#$%&'
-    0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ()*+,-./
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,  // 01234567
-    0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 89:;<=>?
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // @ABCDEFG
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // HIJKLMNO
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // PQRSTUVW
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // XYZ[\]^_
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // `abcdefg
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // hijklmno
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // pqrstuvw
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // xyz{|}~
-};
-
-}  // namespace
-
-uint16_t CharKey(unsigned char ch) {
-  switch (ch) {
-    case 8: return kBackspace;
-    case 9: return kTab;
-    case 13: return kEnter;
-    case 27: return kEsc;
-    case 0: return 0x0300;  // Ctrl-@
-    case 28: return 0x2B1C;
-    case 29: return 0x1B1D;
-    case 30: return 0x071E;
-    case 31: return 0x0C1F;
-    case 127: return 0x0E7F;
-    default: break;
-  }
-  if (ch >= 1 && ch <= 26) return CtrlKey(static_cast<char>('A' + ch - 1));
-  if (ch >= 32 && ch <= 126) return static_cast<uint16_t>((kScanOfChar[ch - 32] << 8) | ch);
-  return ch;  // characters beyond ASCII come without a scan code
-}
-
-uint16_t CtrlKey(char letter) {
-  const int n = letter - 'A' + 1;
-  return static_cast<uint16_t>((kScanOfChar[letter - 32] << 8) | n);
-}
-
-}  // namespace keys
-
 namespace {
 
 using keys::F;
@@ -79,16 +31,17 @@ int AddDigit(int value, char digit) { return std::min(value * 10 + (digit - '0')
 // character (the number row has scan codes of its own); 0 when there is none.
 uint16_t AltKey(unsigned char ch) {
   switch (ch) {
-    case 13: return 0x1C00;
-    case 9: return 0xA500;
-    case 8:
-    case 127: return 0x0E00;
+    case ascii::kCr: return keys::kAltEnter;
+    case ascii::kHt: return keys::kAltTab;
+    case ascii::kBs:
+    case ascii::kDel: return keys::kAltBackspace;
     default: break;
   }
   if (ch >= 0x80) return 0;
-  const int scan = keys::CharKey(ch) >> 8;
-  if (scan >= 0x02 && scan <= 0x0D) return static_cast<uint16_t>((scan + 0x76) << 8);
-  return static_cast<uint16_t>(scan << 8);
+  const int scan = keys::ScanOf(keys::CharKey(ch));
+  if (scan >= keys::kScan1 && scan <= keys::kScanEquals)
+    return keys::KeyOfScan(keys::ScanOf(keys::kAlt1) + scan - keys::kScan1);
+  return keys::KeyOfScan(scan);
 }
 
 // xterm modifier parameter: 1 + bits (1 Shift, 2 Alt, 4 Ctrl).
@@ -103,23 +56,28 @@ Mod ModOf(int param) {
 
 // Function key n (1..12) with a modifier, as the BIOS numbers them.
 uint16_t FunctionKey(int n, Mod mod) {
-  if (n == 11 || n == 12) {
-    static constexpr uint8_t kScan[4][2] = {{0x85, 0x86}, {0x87, 0x88}, {0x89, 0x8A}, {0x8B, 0x8C}};
-    return static_cast<uint16_t>(kScan[mod][n - 11] << 8);
+  if (n > keys::kNumberedF) {
+    static constexpr uint16_t kLater[4][2] = {{keys::kF11, keys::kF12},
+                                              {keys::kShiftF11, keys::kShiftF12},
+                                              {keys::kCtrlF11, keys::kCtrlF12},
+                                              {keys::kAltF11, keys::kAltF12}};
+    return kLater[mod][n - keys::kNumberedF - 1];
   }
-  static constexpr int kBase[4] = {59, 84, 94, 104};
-  return static_cast<uint16_t>((kBase[mod] + n - 1) << 8);
+  static constexpr uint8_t kFirstScan[4] = {keys::kScanF1, keys::kScanShiftF1, keys::kScanCtrlF1, keys::kScanAltF1};
+  return keys::KeyOfScan(kFirstScan[mod] + n - 1);
 }
 
 // The keys of the cursor block: plain, with Ctrl and with Alt.
 struct BlockKey {
   uint16_t plain, ctrl, alt;
 };
-constexpr BlockKey kUpKey{keys::kUp, 0x8D00, 0x9800}, kDownKey{keys::kDown, 0x9100, 0xA000},
-    kRightKey{keys::kRight, keys::kCtrlRight, 0x9D00}, kLeftKey{keys::kLeft, keys::kCtrlLeft, 0x9B00},
-    kHomeKey{keys::kHome, keys::kCtrlHome, 0x9700}, kEndKey{keys::kEnd, keys::kCtrlEnd, 0x9F00},
-    kPgUpKey{keys::kPgUp, keys::kCtrlPgUp, 0x9900}, kPgDnKey{keys::kPgDn, keys::kCtrlPgDn, 0xA100},
-    kInsKey{keys::kIns, 0x9200, 0xA200}, kDelKey{keys::kDel, 0x9300, 0xA300};
+constexpr BlockKey kUpKey{keys::kUp, keys::kCtrlUp, keys::kAltUp},
+    kDownKey{keys::kDown, keys::kCtrlDown, keys::kAltDown},
+    kRightKey{keys::kRight, keys::kCtrlRight, keys::kAltRight},
+    kLeftKey{keys::kLeft, keys::kCtrlLeft, keys::kAltLeft},
+    kHomeKey{keys::kHome, keys::kCtrlHome, keys::kAltHome}, kEndKey{keys::kEnd, keys::kCtrlEnd, keys::kAltEnd},
+    kPgUpKey{keys::kPgUp, keys::kCtrlPgUp, keys::kAltPgUp}, kPgDnKey{keys::kPgDn, keys::kCtrlPgDn, keys::kAltPgDn},
+    kInsKey{keys::kIns, keys::kCtrlIns, keys::kAltIns}, kDelKey{keys::kDel, keys::kCtrlDel, keys::kAltDel};
 
 uint16_t WithMod(const BlockKey& k, Mod mod) { return mod == kCtrl ? k.ctrl : mod == kAlt ? k.alt : k.plain; }
 
@@ -148,9 +106,11 @@ uint16_t AltForm(uint16_t key) {
     if (k.key.plain == key) return k.key.alt;
   for (const auto& k : kTildeKeys)
     if (k.key.plain == key) return k.key.alt;
-  const int scan = key >> 8;
-  if ((key & 0xFF) == 0 && scan >= 59 && scan <= 68) return static_cast<uint16_t>((scan - 59 + 104) << 8);
-  if (key == keys::kF11 || key == keys::kF12) return static_cast<uint16_t>(key + 0x0600);
+  const int scan = keys::ScanOf(key);
+  if (keys::CharOf(key) == 0 && scan >= keys::kScanF1 && scan < keys::kScanF1 + keys::kNumberedF)
+    return keys::AltF(scan - keys::kScanF1 + 1);
+  if (key == keys::kF11) return keys::kAltF11;
+  if (key == keys::kF12) return keys::kAltF12;
   return key;
 }
 // CSI n ~ numbers of the function keys F1..F12.
@@ -263,8 +223,8 @@ bool OpensString(char c) { return c == ']' || c == 'P' || c == '_' || c == '^' |
 DecodeResult DecodeString(std::string_view in, bool final) {
   for (size_t i = 2; i < in.size() && i < kMaxString; ++i) {
     const char c = in[i];
-    if (c == '\a' || c == 0x18 || c == 0x1A) return Reject(i + 1);
-    if (c == 0x1B) {
+    if (c == ascii::kBel || c == ascii::kCan || c == ascii::kSub) return Reject(i + 1);
+    if (c == ascii::kEsc) {
       if (i + 1 == in.size()) return final ? Reject(in.size()) : More();
       return Reject(in[i + 1] == '\\' ? i + 2 : i);
     }
@@ -290,7 +250,7 @@ DecodeResult DecodeEscape(std::string_view in, bool final) {
     }
     return DecodeString(in, final);
   }
-  if (c1 == 0x1B) {
+  if (c1 == ascii::kEsc) {
     // ESC ESC [ A and the like: Alt with a cursor or function key. Else
     // the first ESC is the Esc key.
     if (in.size() == 2) return final ? Accept(1, keys::kEsc) : More();
@@ -317,11 +277,11 @@ DecodeResult DecodeEscape(std::string_view in, bool final) {
 
 DecodeResult DecodeKey(std::string_view in, bool final, Charset charset) {
   const auto b0 = static_cast<unsigned char>(in[0]);
-  if (b0 == 0x1B) {
+  if (b0 == ascii::kEsc) {
     if (in.size() == 1) return final ? Accept(1, keys::kEsc) : More();
     return DecodeEscape(in, final);
   }
-  if (b0 == 0x7F) return Accept(1, keys::kBackspace);
+  if (b0 == ascii::kDel) return Accept(1, keys::kBackspace);
   if (b0 < 0x80) return Accept(1, keys::CharKey(b0));
   if (charset == Charset::kLatin1) {
     const int byte = b0 >= 0xA0 ? UnicodeToCp437(b0) : -1;

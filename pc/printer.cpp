@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "pc/keys.h"
 #include "pc/machine.h"
 
 extern char** environ;
@@ -25,7 +26,6 @@ constexpr int kPrinterWaitMs = 100;  // the screen and keyboard are looked at th
 constexpr int kChildWaitMs = 10;
 constexpr int kWritesPerClockCheck = 64;
 constexpr int kReapGraceMs = 1000;
-constexpr uint16_t kCtrlCCharacter = 3;  // the low byte of Ctrl-C's key word
 
 // An entry that is a program: an executable regular file that starts as a
 // script or an ELF binary does. A capture file on a file system that marks
@@ -151,7 +151,7 @@ bool AwaitPrinterProgram() {
 void detail::TakeCtrlC() {
   auto& keys = M().keys;
   for (auto it = keys.begin(); it != keys.end();) {
-    if ((*it & 0xFF) == kCtrlCCharacter) {
+    if (pc::keys::CharOf(*it) == ascii::CtrlChar('C')) {
       it = keys.erase(it);
       detail::breakPending = true;
     } else {

@@ -15,6 +15,7 @@
 
 #include "pc/cp437.h"
 #include "pc/keydecode.h"
+#include "pc/keys.h"
 #include "pc/machine.h"
 #include "pc/render.h"
 #include "pc/signals.h"
@@ -223,10 +224,10 @@ class TerminalBackend final : public detail::Backend {
     for (const char byte : text) {
       const auto ch = static_cast<uint8_t>(byte);
       switch (ch) {
-        case 7: break;  // the bell rang already
-        case 8: out_ += '\b'; break;
-        case 10: out_ += '\n'; break;
-        case 13: out_ += '\r'; break;
+        case ascii::kBel: break;  // the bell rang already
+        case ascii::kBs: out_ += '\b'; break;
+        case ascii::kLf: out_ += '\n'; break;
+        case ascii::kCr: out_ += '\r'; break;
         default: AppendGlyph(out_, ch, caps_.charset);
       }
     }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pc/keys.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -143,10 +144,10 @@ void VideoTeletype(uint8_t ch) {
   int col = v.cursorCol[page], row = v.cursorRow[page];
   const int right = VideoColumns() - 1;
   switch (ch) {
-    case 7: M().backend->Bell(); return;
-    case 8: if (col > 0) --col; break;
-    case 10: ++row; break;
-    case 13: col = 0; break;
+    case ascii::kBel: M().backend->Bell(); return;
+    case ascii::kBs: if (col > 0) --col; break;
+    case ascii::kLf: ++row; break;
+    case ascii::kCr: col = 0; break;
     default: {
       uint8_t* cell = detail::CellAt(page, col, row);
       cell[0] = ch;  // teletype keeps the cell's attribute
@@ -245,10 +246,10 @@ void Write(std::string_view text) {
   for (const char byte : text) {
     const auto ch = static_cast<uint8_t>(byte);
     switch (ch) {
-      case 7: m.backend->Bell(); break;
-      case 8: if (col > left) --col; break;
-      case 10: ++row; break;
-      case 13: col = left; break;
+      case ascii::kBel: m.backend->Bell(); break;
+      case ascii::kBs: if (col > left) --col; break;
+      case ascii::kLf: ++row; break;
+      case ascii::kCr: col = left; break;
       default:
         PutCell(col, row, ch, c.attr);
         if (++col > right) {

@@ -1,11 +1,14 @@
 #include "show/charmaps.h"
 
+#include "pc/keys.h"
+
 std::array<uint8_t, 256> PrintCharMap{};
 std::array<uint8_t, 256> MonoAttrMap{};
 
 void BuildPrintCharMap() {
   PrintCharMap.fill('*');
-  for (int c = 32; c <= 126; ++c) PrintCharMap[c] = static_cast<uint8_t>(c);
+  for (int c = pc::ascii::kFirstPrintable; c <= pc::ascii::kLastPrintable; ++c)
+    PrintCharMap[c] = static_cast<uint8_t>(c);
   struct Substitute {
     uint8_t ch;
     std::array<uint8_t, 12> codes;

@@ -240,10 +240,10 @@ void AddHeading(std::string& text, std::span<const std::string_view> heading) {
   AddLines(text, heading);
   AddLine(text, "");
   const std::string indent(kIndent);
-  AddLine(text, indent + Vendor.Name);
-  AddLine(text, indent + Vendor.Street + ", " + Vendor.Town + ", " + Vendor.Province + ", " + Vendor.Country + "  " +
-                    Vendor.PostalCode);
-  AddLine(text, indent + "Telephone " + Vendor.OldAreaCode + Vendor.LocalNumber);
+  AddLine(text, indent + kVendor.Name);
+  AddLine(text, indent + kVendor.Street + ", " + kVendor.Town + ", " + kVendor.Province + ", " + kVendor.Country + "  " +
+                    kVendor.PostalCode);
+  AddLine(text, indent + "Telephone " + kVendor.OldAreaCode + kVendor.LocalNumber);
   AddLine(text, "");
 }
 

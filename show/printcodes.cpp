@@ -30,8 +30,7 @@ constexpr const char* kNewCodesFile = "KELSHOW.$$$";
 constexpr size_t kCodesRecord = sizeof(PrinterCodeTable);
 
 constexpr int kResetPauseMs = 5000;
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kFormFeedChar = 12;
+using pc::ascii::kEsc;
 
 // Box lines of code page 437.
 constexpr char kVertical = '\xB3';
@@ -47,16 +46,6 @@ constexpr int kFirstCodeRow = 14;  // code c stands on row 14 + c
 constexpr int kCodeMax = 255;
 constexpr int kFootRow = 25;
 constexpr int kHintColumn = 25;
-
-// Scan codes of the extended exit keys the screen acts on.
-constexpr int16_t kScanF8 = pc::keys::F(8) >> 8;
-constexpr int16_t kScanHome = pc::keys::kHome >> 8;
-// Exit codes the field editor leaves in LastKey.
-constexpr int16_t kPriorLine = 5;
-constexpr int16_t kNextLine = 24;
-constexpr int16_t kPriorScreen = 18;
-constexpr int16_t kNextScreen = 3;
-constexpr int16_t kLeave = 27;
 
 constexpr std::array<const char*, 8> kCodeScreenText = {
     "  Please check the control codes that have to be sent to your printer for the",
@@ -86,8 +75,10 @@ constexpr std::array<const char*, 6> kChartText = {
 // The codes that the chart shows by name only: their characters move the
 // cursor or ring on a printer or screen.
 bool ShownByNameOnly(int code) {
+  namespace ascii = pc::ascii;
   switch (code) {
-    case 0: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 27: return true;
+    case ascii::kNul: case ascii::kBel: case ascii::kBs: case ascii::kHt: case ascii::kLf: case ascii::kVt:
+    case ascii::kFf: case ascii::kCr: case ascii::kEsc: return true;
     default: return false;
   }
 }
@@ -125,7 +116,7 @@ void SetDefaultCodes() {
   Record(Elite12) = {2, {kEsc, 'M'}};
   Record(EightLinesPerInch) = {2, {kEsc, '0'}};
   Record(LeftMargin12) = {3, {kEsc, 'l', 12}};
-  Record(FormFeed) = {1, {kFormFeedChar}};
+  Record(FormFeed) = {1, {pc::ascii::kFf}};
 }
 
 // One code or count of the grid: a number field of three cells that only
@@ -285,23 +276,23 @@ void EditPrinterCodes() {
     const int x = FieldColumn(f);
     PrinterCodeRecord& r = Record(f);
     r.Count = ReadCodeField(r.Count, x, kCountRow);
-    if (ExtendedKey && LastKey == kScanF8) {
+    if (ExtendedKey && LastKey == kFieldF8) {
       RedrawAfterChart();
       continue;
     }
-    if (ExtendedKey && LastKey == kScanHome) {
+    if (ExtendedKey && LastKey == kFieldHome) {
       f = 1;
       continue;
     }
-    if (LastKey == kPriorLine || LastKey == kPriorScreen) {
+    if (LastKey == kFieldPriorLine || LastKey == kFieldPriorScreen) {
       --f;
       continue;
     }
-    if (LastKey == kNextScreen) {
+    if (LastKey == kFieldNextScreen) {
       ++f;
       continue;
     }
-    if (LastKey == kLeave) break;
+    if (LastKey == kFieldLeave) break;
 
     if (r.Count > kMaxCodes) r.Count = kMaxCodes;
     ShowCodeValues();
@@ -315,22 +306,22 @@ void EditPrinterCodes() {
       }
       if (c < 1) break;
       r.Code[c - 1] = ReadCodeField(r.Code[c - 1], x, kFirstCodeRow + c);
-      if (ExtendedKey && LastKey == kScanF8) {
+      if (ExtendedKey && LastKey == kFieldF8) {
         RedrawAfterChart();
-      } else if (ExtendedKey && LastKey == kScanHome) {
+      } else if (ExtendedKey && LastKey == kFieldHome) {
         f = 1;
         break;
-      } else if (LastKey == kPriorLine) {
+      } else if (LastKey == kFieldPriorLine) {
         --c;
-      } else if (LastKey == kNextLine) {
+      } else if (LastKey == kFieldNextLine) {
         ++c;
-      } else if (LastKey == kPriorScreen) {
+      } else if (LastKey == kFieldPriorScreen) {
         --f;
         break;
-      } else if (LastKey == kNextScreen) {
+      } else if (LastKey == kFieldNextScreen) {
         ++f;
         break;
-      } else if (LastKey == kLeave) {
+      } else if (LastKey == kFieldLeave) {
         leave = true;
         break;
       } else {

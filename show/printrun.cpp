@@ -9,7 +9,6 @@
 #include "console/screen.h"
 #include "console/text.h"
 #include "console/yesno.h"
-#include "pc/keys.h"
 #include "pc/pc.h"
 #include "show/catalogue.h"
 #include "show/contents.h"
@@ -26,17 +25,6 @@ constexpr int kTotalColumn = 69;
 constexpr int kTotalRow = 12;
 constexpr char kFormFeed = '\f';
 
-// Plain keys the field editor leaves in LastKey.
-constexpr int16_t kKeyPrevLine = 5;   // Up arrow, Ctrl-E
-constexpr int16_t kKeyNextLine = 24;  // Down arrow, Ctrl-X
-constexpr int16_t kKeyPrevScreen = 18;  // PgUp, Ctrl-R
-constexpr int16_t kKeyNextScreen = 3;   // PgDn, Ctrl-C
-constexpr int16_t kKeyEnter = 13;
-constexpr int16_t kKeyTab = 9;
-constexpr int16_t kKeyLeave = 27;  // End, Esc
-// Extended keys, by scan code.
-constexpr int16_t kScanHome = pc::keys::kHome >> 8;
-constexpr int16_t kScanF8 = pc::keys::F(8) >> 8;
 
 void WriteAt(int x, int y, std::string_view text) {
   pc::GotoXY(x, y);
@@ -95,13 +83,14 @@ void SelectSections() {
     ShowPageTotal();
 
     if (ExtendedKey) {
-      if (LastKey == kScanHome) k = 1;
-      else if (LastKey == kScanF8) ++k;
-    } else if (LastKey == kKeyPrevLine || LastKey == kKeyPrevScreen) {
+      if (LastKey == kFieldHome) k = 1;
+      else if (LastKey == kFieldF8) ++k;
+    } else if (LastKey == kFieldPriorLine || LastKey == kFieldPriorScreen) {
       if (k > 1) --k;
-    } else if (LastKey == kKeyNextLine || LastKey == kKeyNextScreen || LastKey == kKeyEnter || LastKey == kKeyTab) {
+    } else if (LastKey == kFieldNextLine || LastKey == kFieldNextScreen || LastKey == kFieldEnter ||
+               LastKey == kFieldTab) {
       ++k;
-    } else if (LastKey == kKeyLeave) {
+    } else if (LastKey == kFieldLeave) {
       break;
     }
   }

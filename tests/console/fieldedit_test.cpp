@@ -92,7 +92,7 @@ TEST_F(FieldEditTest, KeySequences) {
       {"backspace on first cell", Text, 5, "abc", {keys::kBackspace, kEnter}, true, "abc", 1, 0},
       {"backspace deletes before", Text, 5, "abc", {keys::kRight, keys::kRight, keys::kBackspace, kEnter}, true, "ac",
        2, 0},
-      {"ctrl-backspace is backspace", Text, 5, "abc", {keys::kRight, 0x0E7F, kEnter}, true, "bc", 1, 0},
+      {"ctrl-backspace is backspace", Text, 5, "abc", {keys::kRight, keys::kCtrlBackspace, kEnter}, true, "bc", 1, 0},
       {"del at the cursor", Text, 5, "abc", {keys::kRight, keys::kDel, kEnter}, true, "ac", 2, 0},
       {"del past the end", Text, 5, "ab", {keys::kRight, keys::kRight, keys::CtrlKey('G'), kEnter}, true, "ab", 3, 0},
       {"one cell upper-cases", Text, 1, "x", Type("a") + std::vector<uint16_t>{kEnter}, true, "A", 2, 0},
@@ -127,7 +127,7 @@ TEST_F(FieldEditTest, KeySequences) {
       // Rejected keys.
       {"unknown extended key", Text, 5, "ab", {keys::F(2), kEnter}, true, "ab", 1, 1},
       {"control code without meaning", Text, 5, "ab", {keys::CtrlKey('B'), kEnter}, true, "ab", 1, 1},
-      {"code above 126", Text, 5, "ab", {0x00E9, kEnter}, true, "ab", 1, 1},
+      {"code above 126", Text, 5, "ab", {keys::CharKey(0xE9), kEnter}, true, "ab", 1, 1},
       {"letter in an integer", Integer, 5, "12", Type("x") + std::vector<uint16_t>{kEnter}, true, "12", 1, 1},
       {"dot in an integer", Integer, 5, "12", Type(".") + std::vector<uint16_t>{kEnter}, true, "12", 1, 1},
       // Number checking.
@@ -173,12 +173,22 @@ TEST_F(FieldEditTest, ExitKeys) {
     bool extended;
   };
   const Case cases[] = {
-      {keys::kEnter, 13, false},          {keys::CtrlKey('M'), 13, false}, {keys::kTab, 9, false},
-      {keys::CtrlKey('I'), 9, false},     {keys::kUp, 5, false},           {keys::CtrlKey('E'), 5, false},
-      {keys::kDown, 24, false},           {keys::CtrlKey('X'), 24, false}, {keys::kPgUp, 18, false},
-      {keys::CtrlKey('R'), 18, false},    {keys::kPgDn, 3, false},         {keys::CtrlKey('C'), 3, false},
-      {keys::kEnd, 27, false},            {keys::kEsc, 27, false},         {keys::kHome, 71, true},
-      {keys::F(8), 66, true},
+      {keys::kEnter, kFieldEnter, false},
+      {keys::CtrlKey('M'), kFieldEnter, false},
+      {keys::kTab, kFieldTab, false},
+      {keys::CtrlKey('I'), kFieldTab, false},
+      {keys::kUp, kFieldPriorLine, false},
+      {keys::CtrlKey('E'), kFieldPriorLine, false},
+      {keys::kDown, kFieldNextLine, false},
+      {keys::CtrlKey('X'), kFieldNextLine, false},
+      {keys::kPgUp, kFieldPriorScreen, false},
+      {keys::CtrlKey('R'), kFieldPriorScreen, false},
+      {keys::kPgDn, kFieldNextScreen, false},
+      {keys::CtrlKey('C'), kFieldNextScreen, false},
+      {keys::kEnd, kFieldLeave, false},
+      {keys::kEsc, kFieldLeave, false},
+      {keys::kHome, kFieldHome, true},
+      {keys::F(8), kFieldF8, true},
   };
   for (const Case& c : cases) {
     const Outcome o = Edit(Integer, 3, "5", {c.key});

@@ -43,7 +43,8 @@ TEST_F(KeyboardTest, ReadKeyCodeGivesScanCodesOfKeysWithoutCharacter) {
       EXPECT_TRUE(ext);
     }
   });
-  EXPECT_EQ(codes, (std::vector<int>{68, 15, 116}));
+  EXPECT_EQ(codes, (std::vector<int>{keys::ScanOf(keys::F(10)), keys::ScanOf(keys::kShiftTab),
+                                     keys::ScanOf(keys::kCtrlRight)}));
 }
 
 struct StartCase {

@@ -77,7 +77,7 @@ TEST_F(MenuTest, SelectMenuKeys) {
     });
     EXPECT_EQ(choice, c.choice) << c.name;
     EXPECT_EQ(static_cast<int>(pc::headless::Recorded().tones.size()), c.tones) << c.name;
-    EXPECT_EQ(TonesOf(440, 250), c.tones) << c.name;
+    EXPECT_EQ(TonesOf(kMenuToneHz, kMenuToneMs), c.tones) << c.name;
   }
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/keyboard.h"
 #include "pc/headless.h"
 #include "pc/keys.h"
 
@@ -154,6 +155,5 @@ inline int TonesOf(int hz, long ms) {
       std::count_if(tones.begin(), tones.end(), [&](const auto& t) { return t.hz == hz && t.durationMs == ms; }));
 }
 
-// Keys refused in the run so far (or the last): each gets the half-second
-// 220 Hz tone.
-inline int Beeps() { return TonesOf(220, 500); }
+// Keys refused in the run so far (or the last): each gets Buzz's tone.
+inline int Beeps() { return TonesOf(kBuzzHz, kBuzzMs); }

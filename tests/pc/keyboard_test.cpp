@@ -32,7 +32,7 @@ TEST_F(TypeAheadTest, APasteBeyondTheTypeAheadBufferIsDroppedWithOneBeep) {
   EXPECT_EQ(Run([&] {
               while (pc::ReadKey() != keys::kEsc) {
                 ++taken;
-                pc::Delay(500);  // each one rejected with the pager's half-second tone
+                pc::Delay(kBuzzMs);  // each one rejected with the pager's tone
               }
             }),
             0);

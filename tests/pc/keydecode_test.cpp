@@ -8,6 +8,7 @@
 #include "pc/keydecode.h"
 #include "pc/keys.h"
 
+namespace ascii = pc::ascii;
 namespace keys = pc::keys;
 
 struct KeyCase {
@@ -15,9 +16,11 @@ struct KeyCase {
   uint16_t key;
 };
 
+// Plain and Ctrl character keys are spelled as numbers: they check the table
+// of scan codes itself.
 TEST(KeyDecode, RealTerminalSequencesBecomeBiosKeyWords) {
   const KeyCase cases[] = {
-      {"a", 0x1E61},          {"A", 0x1E41},          {"1", 0x0231},          {" ", 0x3920},
+      {"a", 0x1E61},          {"A", 0x1E41},          {"1", 0x0231},          {" ", keys::kSpace},
       {"\r", keys::kEnter},   {"\t", keys::kTab},     {"\x7f", keys::kBackspace}, {"\x08", keys::kBackspace},
       {"\x03", 0x2E03},       {"\x13", 0x1F13},       {"\x1b[Z", keys::kShiftTab},
       {"\x1bOP", keys::F(1)}, {"\x1bOS", keys::F(4)}, {"\x1b[11~", keys::F(1)}, {"\x1b[14~", keys::F(4)},
@@ -64,17 +67,19 @@ TEST(KeyDecode, ALatin1TerminalSendsOneBytePerCharacter) {
 
 TEST(KeyDecode, AltKeysAreKeysOfTheirOwn) {
   const KeyCase cases[] = {
-      {"\x1bq", 0x1000},       {"\x1b" "A", 0x1E00},    {"\x1b" "1", 0x7800},    {"\x1b" "0", 0x8100},
-      {"\x1b=", 0x8300},       {"\x1b ", 0x3900},       {"\x1b\r", 0x1C00},      {"\x1b\x7f", 0x0E00},
-      {"\x1b\t", 0xA500},      {"\x1b[1;3A", 0x9800},   {"\x1b\x1b[A", 0x9800},  {"\x1b[5;3~", 0x9900},
-      {"\x1b\x1bOP", 0x6800},  {"\x1b[1;3P", 0x6800},   {"\x1b[3;3~", 0xA300},   {"\x1b\x1b[6~", 0xA100},
+      {"\x1bq", 0x1000},                  {"\x1b" "A", 0x1E00},             {"\x1b" "1", keys::kAlt1},
+      {"\x1b" "0", 0x8100},               {"\x1b=", 0x8300},                {"\x1b ", 0x3900},
+      {"\x1b\r", keys::kAltEnter},        {"\x1b\x7f", keys::kAltBackspace}, {"\x1b\t", keys::kAltTab},
+      {"\x1b[1;3A", keys::kAltUp},        {"\x1b\x1b[A", keys::kAltUp},      {"\x1b[5;3~", keys::kAltPgUp},
+      {"\x1b\x1bOP", keys::AltF(1)},      {"\x1b[1;3P", keys::AltF(1)},     {"\x1b[3;3~", keys::kAltDel},
+      {"\x1b\x1b[6~", keys::kAltPgDn},
   };
   for (const auto& c : cases) {
     const auto r = pc::DecodeKey(c.bytes, false);
     EXPECT_EQ(r.status, pc::DecodeStatus::kAccepted) << "input " << testing::PrintToString(c.bytes);
     EXPECT_EQ(r.length, std::strlen(c.bytes)) << "input " << testing::PrintToString(c.bytes);
     EXPECT_EQ(r.key, c.key) << "input " << testing::PrintToString(c.bytes);
-    EXPECT_EQ(r.key & 0xFF, 0) << "an Alt key has no character: " << testing::PrintToString(c.bytes);
+    EXPECT_EQ(keys::CharOf(r.key), 0) << "an Alt key has no character: " << testing::PrintToString(c.bytes);
   }
 }
 
@@ -82,7 +87,7 @@ TEST(KeyDecode, AltKeysAreKeysOfTheirOwn) {
 // only when typed: alone in what one read brings. Ctrl-C is never one.
 TEST(KeyDecode, TheTerminalsSuspendAndQuitKeysOnlyWhenTyped) {
   using K = pc::SignalKey;
-  const pc::SignalKeys usual{26, 28}, moved{20, -1}, none{};
+  const pc::SignalKeys usual{ascii::CtrlChar('Z'), ascii::kFs}, moved{ascii::CtrlChar('T'), -1}, none{};
   struct Case {
     std::string read;
     pc::SignalKeys keys;
@@ -105,11 +110,11 @@ TEST(KeyDecode, TheTerminalsSuspendAndQuitKeysOnlyWhenTyped) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(pc::SignalKeyOf(c.read, c.keys), c.key) << "read " << testing::PrintToString(c.read);
-  EXPECT_TRUE(pc::IsSignalCharacter(26, usual));
-  EXPECT_TRUE(pc::IsSignalCharacter(28, usual));
-  EXPECT_FALSE(pc::IsSignalCharacter(3, usual));
-  EXPECT_FALSE(pc::IsSignalCharacter(26, moved));
-  EXPECT_FALSE(pc::IsSignalCharacter(0, none));
+  EXPECT_TRUE(pc::IsSignalCharacter(ascii::CtrlChar('Z'), usual));
+  EXPECT_TRUE(pc::IsSignalCharacter(ascii::kFs, usual));
+  EXPECT_FALSE(pc::IsSignalCharacter(ascii::CtrlChar('C'), usual));
+  EXPECT_FALSE(pc::IsSignalCharacter(ascii::CtrlChar('Z'), moved));
+  EXPECT_FALSE(pc::IsSignalCharacter(ascii::kNul, none));
 }
 
 // Bytes that are not all one key: what the first decision takes, and how long

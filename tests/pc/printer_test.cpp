@@ -24,7 +24,6 @@ namespace {
 
 constexpr const char* kDeviceErrorLine = " ERROR CODE 160 = DEVICE WRITE-IS PRINTER ON LINE?";
 constexpr const char* kBreakLine = " ERROR CODE 255 = CTRL-BREAK WAS PRESSED";
-constexpr uint16_t kCtrlC = 0x2E03;
 
 }  // namespace
 
@@ -163,7 +162,7 @@ TEST_F(PrinterTest, StalledPrinterAnswersBreaksWith255) {
     const int reader = open(Root("printer").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     pc::headless::QueueKeys({keys::CharKey('Y')});
-    if (!c.sendBreak) pc::headless::QueueKeys({kCtrlC});
+    if (!c.sendBreak) pc::headless::QueueKeys({keys::CtrlKey('C')});
     pc::headless::QueueKeys({keys::kSpace});  // for the fatal-error screen
     std::vector<std::string> rowsWhileWaiting;
     pc::headless::OnPrinterWait([&] {
@@ -349,7 +348,7 @@ TEST_F(PrinterTest, APrintoutWaitsForTheEntryAnotherPrintoutHolds) {
       if (rowsWhileWaiting.empty()) rowsWhileWaiting = {pc::headless::RowText(12), pc::headless::RowText(14)};
       if (++waits != kWaitsBeforeTheEnding) return;
       if (c.ending == kBreak) pc::headless::SendBreak();
-      if (c.ending == kCtrlCTyped) pc::headless::QueueKeys({kCtrlC});
+      if (c.ending == kCtrlCTyped) pc::headless::QueueKeys({keys::CtrlKey('C')});
       if (c.ending != kReleased) pc::headless::QueueKeys({keys::kSpace});  // for the fatal-error screen
       if (c.ending == kReleased) {
         ASSERT_EQ(write(held, other.data(), other.size()), static_cast<ssize_t>(other.size()));
