@@ -15,14 +15,7 @@ ln -s "$dist" "$work/home/.dosdevices/a:"
 [[ $("$dist/install" --version) == "install 3.10" ]] || fail "--version"
 
 start 80 25 "$dist" "$dist/install"
-for text in "Kelvane Software Ltd." "COPY A:\\PKUNZIP.EXE" "REPEAT STEP 2 FOR EACH DISKETTE." "NOTES:"; do
-  wait_for "$text"
-  keys Space
-done
-wait_for "Which Hard Disk to Use (Reply C, D, etc.)"
-keys c
-wait_for "To use VELNORA type these commands and press Enter after each:" 20
-ends_with 0
+install_onto_c
 [[ $(row 5) == " CD \\KELVUE                                  *-----------------------*" ]] || fail "commands screen row 5"
 [[ -x "$disk/KELVUE/KELSHOW" ]] || fail "KELSHOW was not installed as a program"
 [[ -f "$disk/KELWORK/PKUNZIP.EXE" && ! -e "$disk/KELVUE/PKUNZIP.EXE" ]] || fail "the tool copies are wrong"

@@ -67,14 +67,7 @@ T kill-server
 
 # install onto drive C, the fresh home, through the folder of links.
 start 80 25 "$empty" "$prefix/bin/velnora-install"
-for text in "Kelvane Software Ltd." "COPY A:\\PKUNZIP.EXE" "REPEAT STEP 2 FOR EACH DISKETTE." "NOTES:"; do
-  wait_for "$text"
-  keys Space
-done
-wait_for "Which Hard Disk to Use (Reply C, D, etc.)"
-keys c
-wait_for "To use VELNORA type these commands and press Enter after each:" 20
-ends_with 0
+install_onto_c
 [[ -x "$work/home/KELVUE/KELSHOW" && -f "$work/home/KELWORK/KELMAR.DTA" ]] || fail "the product is not on drive C"
 [[ -L "$work/home/.local/share/velnora-kit/kit/KELMR31A.ZIP" ]] || fail "install was not given the folder of links"
 T kill-server

@@ -124,3 +124,17 @@ ends_with() {
   [[ $status == "$1" ]] || fail "status $status, expected $1"
   modes_restored
 }
+
+# install_onto_c: install, started in the pane, through its four pages and
+# the drive question onto drive C, to its commands screen and status 0.
+install_onto_c() {
+  local text
+  for text in "Kelvane Software Ltd." "COPY A:\\PKUNZIP.EXE" "REPEAT STEP 2 FOR EACH DISKETTE." "NOTES:"; do
+    wait_for "$text"
+    keys Space
+  done
+  wait_for "Which Hard Disk to Use (Reply C, D, etc.)"
+  keys c
+  wait_for "To use VELNORA type these commands and press Enter after each:" 20
+  ends_with 0
+}
