@@ -120,7 +120,7 @@ int Measure(const fs::path& work, int argc, char** argv) {
   prefix = fs::absolute(prefix, ec);
   const std::string kelshow = (prefix / "bin/kelshow").string();
   const std::string direct = (prefix / "libexec/velnora-kit/KELSHOW").string();
-  const fs::path mine = work / "home/.local/share/velnora-kit/KELVUE";
+  const fs::path mine = work / "home/.local/share/velnora-kit/user/KELVUE";
 
   // The first run makes the folder of links, which KELSHOW then runs in.
   if (TimeToFirstFrame(kelshow, work / "empty", work / "home") < 0 || !fs::exists(mine, ec)) {

@@ -244,8 +244,9 @@ bool SetCurrentFromHost(const std::string& hostDir) {
 }  // namespace detail
 
 std::string HomeDir() {
+  // A relative HOME would move drive C with every change of directory.
   const char* home = std::getenv("HOME");
-  if (home && *home) return home;
+  if (home && home[0] == '/') return home;
   if (const passwd* pw = getpwuid(getuid())) return pw->pw_dir;
   return {};
 }

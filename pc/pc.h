@@ -227,8 +227,9 @@ char CurrentDrive();
 int64_t DiskFree(char drive);
 // The host path a DOS name stands for (for messages and tools).
 int HostPath(std::string_view name, std::string* host);
-// The home directory: $HOME, else the user's entry in the password file;
-// the drive map is read from its .dosdevices and drive C defaults to it.
+// The home directory: $HOME when it is an absolute path, else the user's
+// entry in the password file; the drive map is read from its .dosdevices
+// and drive C defaults to it.
 std::string HomeDir();
 // For tools started as child programs that only resolve DOS names: reads the
 // drive map and takes the current drive and directory from the host's working

@@ -3,6 +3,9 @@
 // standard input.
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/file.h>
@@ -26,6 +29,7 @@ constexpr int kPrinterWaitMs = 100;  // the screen and keyboard are looked at th
 constexpr int kChildWaitMs = 10;
 constexpr int kWritesPerClockCheck = 64;
 constexpr int kReapGraceMs = 1000;
+constexpr size_t kProcStatMax = 512;  // enough of /proc/PID/stat for its first five fields
 
 // An entry that is a program: an executable regular file that starts as a
 // script or an ELF binary does. A capture file on a file system that marks
@@ -74,6 +78,43 @@ int StartPrinterProgram(const std::string& path) {
   }
   M().printerChild = pid;
   return fds[1];
+}
+
+// The child has ended; it is left to be reaped.
+bool Ended(pid_t pid) {
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+    if (errno != EINTR) return true;
+  return info.si_pid == pid;
+}
+
+// Some process of process group `group` still runs (a zombie has ended).
+// Without /proc every process counts as running.
+bool GroupRunning(pid_t group) {
+  DIR* proc = opendir("/proc");
+  if (!proc) return true;
+  bool running = false;
+  while (const dirent* e = readdir(proc)) {
+    if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+    const std::string path = std::string("/proc/") + e->d_name + "/stat";
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    char line[kProcStatMax];
+    const ssize_t n = read(fd, line, sizeof line - 1);
+    close(fd);
+    if (n <= 0) continue;
+    line[n] = 0;
+    // pid (name) state ppid pgrp ...: the name may hold blanks and brackets.
+    const char* rest = std::strrchr(line, ')');
+    char state = 0;
+    int ppid = 0, pgrp = 0;
+    if (rest && std::sscanf(rest + 1, " %c %d %d", &state, &ppid, &pgrp) == 3 && pgrp == group && state != 'Z') {
+      running = true;
+      break;
+    }
+  }
+  closedir(proc);
+  return running;
 }
 
 bool AwaitPrinter(int fd, int ms);
@@ -178,24 +219,31 @@ void detail::AbandonPrintout() {
 }
 
 // The printer program of a printout that was given up has its end of file;
-// if it does not end by itself soon it is stopped.
+// if it does not end by itself soon it is stopped, with what it started:
+// its session's process group (its number is the program's) is asked to
+// end and then killed. The program is reaped last, so that the group's
+// number stays its own meanwhile.
 void detail::ReapPrinterProgram() {
   auto& m = M();
   if (m.printerChild <= 0) return;
   const pid_t pid = m.printerChild;
   m.printerChild = -1;
-  for (const int sig : {SIGTERM, SIGKILL}) {
-    for (int waited = 0; waited < kReapGraceMs; waited += kChildWaitMs) {
-      int status = 0;
-      const pid_t done = waitpid(pid, &status, WNOHANG);
-      if (done != 0 && !(done < 0 && errno == EINTR)) return;
-      usleep(kChildWaitMs * 1000);
+  const auto reap = [pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    kill(pid, sig);
+  };
+  for (int waited = 0; waited < kReapGraceMs; waited += kChildWaitMs) {
+    if (Ended(pid)) return reap();
+    usleep(kChildWaitMs * 1000);
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  for (const int sig : {SIGTERM, SIGKILL}) {
+    kill(-pid, sig);
+    for (int waited = 0; waited < kReapGraceMs && GroupRunning(pid); waited += kChildWaitMs)
+      usleep(kChildWaitMs * 1000);
+    if (!GroupRunning(pid)) break;
   }
+  reap();
 }
 
 int PrinterFlush() {

@@ -54,6 +54,21 @@ void OnStop(int) {
   gSignals.stopAsked = 1;
   Wake();
 }
+// While a child program runs, this program stops as the terminal's stop
+// would have it and takes the child with it: a SIGTSTP sent to this program
+// alone would leave the child writing on a terminal the shell has taken
+// back. Pre: SA_NODEFER, so that the stop comes here, before the return.
+void OnStopWithChild(int) {
+  const pid_t child = runningChild;
+  if (child > 0) kill(child, SIGTSTP);
+  struct sigaction dfl {}, mine {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGTSTP, &dfl, &mine);
+  raise(SIGTSTP);  // stopped here until SIGCONT
+  sigaction(SIGTSTP, &mine, nullptr);
+  if (child > 0) kill(child, SIGCONT);
+}
 // Every other signal that ends the process gives the terminal back first,
 // and asks a child program that runs to stop (it removes its half-written
 // file), so that nothing goes on writing after the program has gone.
@@ -139,11 +154,16 @@ void RemoveSignalHandlers() {
 void SetSignalsForChild(bool childRuns) {
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
+  struct sigaction stopWithChild {};
+  stopWithChild.sa_handler = OnStopWithChild;
+  stopWithChild.sa_flags = SA_RESTART | SA_NODEFER;
+  sigemptyset(&stopWithChild.sa_mask);
   for (const auto& [sig, old] : gSavedActions) {
     if (HandlerFor(sig) == OnFatal) continue;
     sa.sa_handler = HandlerFor(sig);
     sa.sa_flags = FlagsFor(sig);
-    sigaction(sig, childRuns ? &old : &sa, nullptr);
+    const bool stopsWithChild = sig == SIGTSTP && old.sa_handler == SIG_DFL;
+    sigaction(sig, !childRuns ? &sa : stopsWithChild ? &stopWithChild : &old, nullptr);
   }
 }
 

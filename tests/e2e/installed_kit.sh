@@ -32,7 +32,7 @@ snapshot() { find "$prefix" -printf '%p %y %s %m %T@\n' | sort; }
 snapshot >"$work/tree.before"
 empty="$work/empty"
 mkdir -p "$empty"
-mine="$work/home/.local/share/velnora-kit/KELVUE"
+mine="$work/home/.local/share/velnora-kit/user/KELVUE"
 
 # The packaged slide show; code 2 of ELITE 12 becomes 15 and is saved.
 start 80 25 "$empty" "$prefix/bin/kelshow"
@@ -65,6 +65,18 @@ kill -TERM "$(program_pid)"
 ends_with 255
 T kill-server
 
+# Installed for this user alone below ~/.local, where the XDG data home is
+# too: the printer codes still go to the user's folder, not into the tree.
+own="$work/home/.local"
+cmake --install "$build" --prefix "$own" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install into ~/.local"; }
+start 80 25 "$empty" "$own/bin/kelshow"
+wait_for " ANY KEY TO CONTINUE"
+[[ $(readlink "/proc/$(program_pid)/cwd") == "$mine" ]] ||
+  fail "kelshow installed below ~/.local ran in $(readlink "/proc/$(program_pid)/cwd"), not in $mine"
+kill -TERM "$(program_pid)"
+ends_with 255
+T kill-server
+
 # install onto drive C, the fresh home, through the folder of links.
 start 80 25 "$empty" "$prefix/bin/velnora-install"
 install_onto_c
@@ -83,6 +95,14 @@ T kill-server
 
 snapshot | diff "$work/tree.before" - || fail "the installed tree was written to"
 [[ -z $(ls -A "$empty") ]] || fail "written in the folder kelshow was typed in: $(ls -A "$empty")"
+
+# A folder of the user's that leads into the installed tree is not used.
+mkdir -p "$work/home3/.local/share/velnora-kit/user"
+ln -s "$prefix/share/velnora-kit/KELVUE" "$work/home3/.local/share/velnora-kit/user/KELVUE"
+message=$(cd "$empty" && HOME="$work/home3" "$prefix/bin/kelshow" 2>&1 </dev/null)
+status=$?
+[[ $status == 1 && $message == "kelshow: cannot make the folder for your printer codes: "*"is the packaged slide show" ]] ||
+  fail "a folder of the user's leading into the tree: status $status, said: $message"
 
 # No slide show anywhere: one line, before anything is drawn.
 mv "$prefix/share/velnora-kit/KELVUE" "$work/KELVUE.away"

@@ -131,6 +131,35 @@ keys a
 ends_with 0
 T kill-server
 
+# SIGTSTP sent to install alone while its unzip tool runs stops the tool
+# too, so that nothing writes on the terminal the shell has taken back; fg
+# continues both, and the quit key then breaks off both.
+cat >"$floppy/SLOW" <<SCRIPT
+#!/bin/sh
+echo \$\$ >"$work/tool.pid"
+exec sleep 30
+SCRIPT
+chmod +x "$floppy/SLOW"
+under_job_control "$floppy" "$install"
+install_drive
+pid=$(pgrep -x -P "$(program_pid)" install)
+keys c
+wait_for "press Enter to Abort."
+keys 'A:\SLOW' Enter
+for ((i = 0; i < 100 * patience; i++)); do [[ -s "$work/tool.pid" ]] && break; sleep 0.05; done
+tool=$(cat "$work/tool.pid" 2>/dev/null)
+[[ -n $tool ]] || fail "the tool did not start"
+kill -TSTP "$pid"
+stopped "$pid" "install, SIGTSTP while the tool runs"
+wait_state "$tool" T
+touch "$work/continue.1"
+wait_state "$pid" S
+wait_state "$tool" S
+keys 'C-\'
+ends_with 255
+[[ -z $(ps -o pid= -p "$tool") ]] || fail "the tool is still running after the break"
+T kill-server
+
 # Pasted among other bytes, the two keys are neither a stop nor a break, nor
 # keys: the tool path question takes the rest of the paste as typed.
 start 80 25 "$floppy" "$install"

@@ -1,5 +1,6 @@
 // DOS drives and paths: the drive map, current directories, names found
 // whatever their case, and the drives there are without a map.
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,4 +64,31 @@ TEST_F(DrivesTest, DefaultDrivesAreHomeAndRoot) {
   EXPECT_EQ(zDir, "Z:\\tmp");
   EXPECT_EQ(host, Home("NEW.TXT"));  // a new file keeps the spelling it is given
   EXPECT_EQ(freeOnQ, -1);
+}
+
+// Only an absolute HOME is the home: a relative one would put drive C, the
+// drive map and the printer file somewhere else after every change of
+// directory, so it counts as not set, as an empty one does.
+TEST_F(DrivesTest, HomeIsAnAbsoluteHomeElseThePasswordEntry) {
+  const passwd* pw = getpwuid(getuid());
+  ASSERT_NE(pw, nullptr);
+  const std::string entry = pw->pw_dir, home = Home();
+  struct Case {
+    const char* home;  // nullptr: not set
+    std::string expected;
+  };
+  const Case cases[] = {
+      {home.c_str(), home},
+      {"home", entry},
+      {"./home", entry},
+      {"", entry},
+      {nullptr, entry},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.home ? c.home : "(not set)");
+    const std::string value = c.home ? c.home : "";
+    if (c.home) setenv("HOME", value.c_str(), 1);
+    else unsetenv("HOME");
+    EXPECT_EQ(pc::HomeDir(), c.expected);
+  }
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -269,24 +270,53 @@ TEST_F(PrinterTest, PrinterProgramThatStallsStillAnswersABreak) {
 
 // A printer program that takes the whole printout and then never ends: a
 // break while it is waited for ends the program without a second break, and
-// the program is not left running.
+// neither the program nor anything it started is left running, whether it
+// heeds SIGTERM or not.
 TEST_F(PrinterTest, PrinterProgramThatNeverEndsIsStoppedAfterABreak) {
-  const std::string pidFile = Root("lp.pid");
-  Script(Root("lp"), "cat >/dev/null; echo $$ >" + pidFile + ".new && mv " + pidFile + ".new " + pidFile +
-                         "; exec sleep 30");
-  PrinterIs(Root("lp"));
-  int breaks = 0;
-  pc::headless::OnPrinterWait([&] {
-    if (std::filesystem::exists(pidFile) && breaks++ == 0) pc::headless::SendBreak();
-  });
-  EXPECT_EQ(Run([&] {
-              pc::Check(pc::PrinterWrite("job 1\f"));
-              pc::Check(pc::PrinterClose());
-            }, In()),
-            pc::kUserBreak);
-  EXPECT_EQ(breaks, 1);
-  const pid_t lp = std::stoi(ReadFile(pidFile));
-  EXPECT_NE(kill(lp, 0), 0) << "the printer program is still running";
+  struct Case {
+    const char* what;
+    const char* waits;  // shell text run once the printout is read; $! is the child to watch, or empty
+  };
+  const Case cases[] = {
+      {"the program itself waits", "exec sleep 30"},
+      {"a command it started waits", "sleep 30 & echo $! >CHILD; wait"},
+      {"it and its command ignore SIGTERM", "trap '' TERM; sleep 30 & echo $! >CHILD; wait"},
+  };
+  // Gone, or a zombie that only its new parent has still to reap.
+  const auto ended = [](pid_t pid) {
+    for (int i = 0; i < 200; ++i) {
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string field, name, state;
+      if (!(stat >> field >> name >> state) || state == "Z") return true;
+      usleep(10000);
+    }
+    return false;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string pidFile = Root("lp.pid"), childFile = Root("lp.child");
+    unlink(pidFile.c_str());
+    unlink(childFile.c_str());
+    std::string waits = c.waits;
+    if (const size_t at = waits.find("CHILD"); at != std::string::npos) waits.replace(at, 5, childFile);
+    Script(Root("lp"), "cat >/dev/null; echo $$ >" + pidFile + ".new && mv " + pidFile + ".new " + pidFile +
+                           "; " + waits);
+    PrinterIs(Root("lp"));
+    int breaks = 0;
+    pc::headless::OnPrinterWait([&] {
+      if (std::filesystem::exists(pidFile) && breaks++ == 0) pc::headless::SendBreak();
+    });
+    EXPECT_EQ(Run([&] {
+                pc::Check(pc::PrinterWrite("job 1\f"));
+                pc::Check(pc::PrinterClose());
+              }, In()),
+              pc::kUserBreak);
+    EXPECT_EQ(breaks, 1);
+    EXPECT_TRUE(ended(std::stoi(ReadFile(pidFile)))) << "the printer program is still running";
+    if (std::filesystem::exists(childFile)) {
+      EXPECT_TRUE(ended(std::stoi(ReadFile(childFile)))) << "a command the printer program started is still running";
+    }
+  }
 }
 
 // A printer program has no terminal to write on: it starts in a session of

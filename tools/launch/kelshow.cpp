@@ -15,6 +15,10 @@ namespace {
 
 constexpr const char* kCommand = "kelshow";
 constexpr const char* kInstalledShow = "C:\\KELVUE";
+// The user's folder for the packaged slide show, below the user's kit
+// folder: never the packaged folder itself, which lies at the same place
+// when the kit is installed for the user alone (--prefix ~/.local).
+constexpr const char* kOwnShow = "/user/KELVUE";
 
 constexpr char kUsage[] =
     "Usage: kelshow [BW] [BIOS]\n"
@@ -23,7 +27,8 @@ constexpr char kUsage[] =
     "80 x 25. It runs the slide show of the current folder when it holds one,\n"
     "else the one installed in C:\\KELVUE (drives are mapped in ~/.dosdevices),\n"
     "else the packaged one, with the printer codes kept in\n"
-    "$XDG_DATA_HOME/velnora-kit/KELVUE (~/.local/share/velnora-kit/KELVUE).\n"
+    "$XDG_DATA_HOME/velnora-kit/user/KELVUE\n"
+    "(~/.local/share/velnora-kit/user/KELVUE).\n"
     "\n"
     "  BW         black and white, also on a colour display\n"
     "  BIOS       draw through the BIOS instead of writing to video memory\n"
@@ -64,7 +69,11 @@ int main(int argc, char** argv) {
   if (kitDir.empty()) {
     packagedNote = "(no home folder to keep the printer codes in)";
   } else if (launch::IsFolder(packaged)) {
-    const std::string mine = kitDir + "/KELVUE";
+    const std::string mine = kitDir + kOwnShow;
+    if (launch::SameFolder(mine, packaged)) {
+      launch::SayError(kCommand, "cannot make the folder for your printer codes", mine + " is the packaged slide show");
+      return launch::kFailed;
+    }
     if (!launch::RefreshLinkFolder(packaged, mine, &why)) {
       launch::SayError(kCommand, "cannot make the folder for your printer codes", why);
       return launch::kFailed;

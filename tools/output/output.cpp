@@ -16,7 +16,10 @@ namespace output {
 
 namespace {
 
-constexpr int kBreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that end a process by default (bar SIGPIPE and SIGXFSZ,
+// ignored below, and the crashes): each removes the temporary files first.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR, SIGSTKFLT};
 constexpr size_t kWriteBlock = 1 << 16;
 constexpr const char* kTemporarySuffix = ".part-XXXXXX";
 constexpr const char* kCaptureItself = "is the capture itself; name another output";
@@ -30,6 +33,28 @@ void OnBreak(int sig) {
     if (name[0] != '\0') unlink(name);
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+// The real-time signals end a process too.
+void EndingSignals(sigset_t* set) {
+  sigemptyset(set);
+  for (const int sig : kEndingSignals) sigaddset(set, sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(set, sig);
+}
+
+// A signal that came ignored stays so: under nohup a hang-up leaves the
+// tool at its work.
+void CatchEndingSignals() {
+  sigset_t set;
+  EndingSignals(&set);
+  struct sigaction action {};
+  action.sa_handler = OnBreak;
+  sigemptyset(&action.sa_mask);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    struct sigaction now {};
+    if (sigismember(&set, sig) != 1 || sigaction(sig, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &action, nullptr);
+  }
 }
 
 void ReleaseSlot(Output& out) {
@@ -78,8 +103,7 @@ bool OpenFile(Output& out, const std::string& target, mode_t mode, std::string* 
   std::string name = target + kTemporarySuffix;
   if (name.size() >= sizeof gTemporary[0]) return Refuse(out, std::strerror(ENAMETOOLONG), why);
   sigset_t breaks, old;
-  sigemptyset(&breaks);
-  for (const int sig : kBreakSignals) sigaddset(&breaks, sig);
+  EndingSignals(&breaks);
   sigprocmask(SIG_BLOCK, &breaks, &old);
   int slot = 0;
   while (slot < kSlots && gTemporary[slot][0] != '\0') ++slot;
@@ -125,10 +149,7 @@ bool OpenOutput(Output& out, const std::string& name, const std::vector<struct s
                 const std::string& itself, std::string* why) {
   signal(SIGPIPE, SIG_IGN);  // a reader that goes away is a write error, told in one line
   signal(SIGXFSZ, SIG_IGN);  // and so is the file-size limit
-  struct sigaction action {};
-  action.sa_handler = OnBreak;
-  sigemptyset(&action.sa_mask);
-  for (const int sig : kBreakSignals) sigaction(sig, &action, nullptr);
+  CatchEndingSignals();
 
   if (name == "-") {
     out.shown = "standard output";

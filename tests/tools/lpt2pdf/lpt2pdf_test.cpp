@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,9 +12,11 @@
 #include <chrono>
 #include <thread>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -183,33 +186,57 @@ TEST_F(Lpt2PdfTool, TheOutputIsWrittenAsWhatItIsAndTheCaptureIsNeverReplaced) {
 }
 
 // A break while the PDF is being made leaves neither it nor its temporary file.
+// Any signal that ends the tool while it writes the PDF takes the unfinished
+// file with it; one that came ignored (nohup's SIGHUP) leaves the tool at
+// its work, and the PDF is finished.
 TEST_F(Lpt2PdfTool, ABreakWhileThePdfIsMadeLeavesNothingBehind) {
+  struct Case {
+    int sig;
+    bool ignored;  // as the tool is started
+  };
+  const Case cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGQUIT, false},
+                        {SIGUSR1, false}, {SIGALRM, false}, {SIGHUP, true}};
   const std::string fifo = dir_ + "/in.fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    execl(LPT2PDF, LPT2PDF, fifo.c_str(), (dir_ + "/out.pdf").c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  ASSERT_GT(pid, 0);
-  const int feed = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // meets the tool's open
-  ASSERT_GE(feed, 0);
-  ASSERT_EQ(write(feed, "page one\f", 9), 9);
-  bool begun = false;
-  for (int i = 0; i < 500 && !begun; ++i) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.sig)) + (c.ignored ? ", ignored" : ""));
     for (const auto& entry : std::filesystem::directory_iterator(dir_))
-      begun = begun || entry.path().filename().string().rfind("out.pdf", 0) == 0;
-    if (!begun) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (entry.path() != fifo) std::filesystem::remove(entry.path());
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      if (c.ignored) signal(c.sig, SIG_IGN);
+      execl(LPT2PDF, LPT2PDF, fifo.c_str(), (dir_ + "/out.pdf").c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    const int feed = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // meets the tool's open
+    ASSERT_GE(feed, 0);
+    ASSERT_EQ(write(feed, "page one\f", 9), 9);
+    bool begun = false;
+    for (int i = 0; i < 500 && !begun; ++i) {
+      for (const auto& entry : std::filesystem::directory_iterator(dir_))
+        begun = begun || entry.path().filename().string().rfind("out.pdf", 0) == 0;
+      if (!begun) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(begun) << "the tool made no file to write the PDF in";
+    kill(pid, c.sig);
+    if (c.ignored) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    close(feed);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    if (c.ignored) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_EQ(left, (std::vector<std::string>{"in.fifo", "out.pdf"}));
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status;
+      EXPECT_EQ(left, std::vector<std::string>{"in.fifo"});
+    }
   }
-  EXPECT_TRUE(begun) << "the tool made no file to write the PDF in";
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(feed);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(dir_)) left.push_back(entry.path().filename());
-  EXPECT_EQ(left, std::vector<std::string>{"in.fifo"});
 }
 
 }  // namespace
