@@ -143,6 +143,7 @@ chmod +x "$floppy/SLOW"
 under_job_control "$floppy" "$install"
 install_drive
 pid=$(pgrep -x -P "$(program_pid)" install)
+tty=$(T display -p -t "$pane" '#{pane_tty}')
 keys c
 wait_for "press Enter to Abort."
 keys 'A:\SLOW' Enter
